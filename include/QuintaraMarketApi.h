@@ -179,6 +179,13 @@ public:
     // "1.18.2.0".
     static const char* GetVersion();
 
+protected:
+    // Declared first: the destructor takes the first two slots of the virtual table and the
+    // operations follow in the order below, which applications compiled against this
+    // interface depend on. The object is destroyed by Release(), never deleted through this pointer.
+    virtual ~CMarketApi() {}
+
+public:
     // Allocates the parse buffers and starts the receive thread. Call once.
     virtual bool Init() = 0;
     // Stops the receive thread, closes the connection and destroys the object (see CStockApi::Release).
@@ -188,7 +195,11 @@ public:
     virtual void SetHeartBeatTimeout(int seconds, bool check) = 0;
     // The event sink (not owned). Call before Init; events are dropped while none is registered.
     virtual void RegisterSpi(IMarketEvent* spi) = 0;
-    // Server address "tcp://a.b.c.d:port". Call before Init; the last one counts.
+    // Server address "tcp://a.b.c.d:port". Call before Init; the last one counts. Only a dotted
+    // IPv4 address is accepted: host names are not resolved (one gives 255.255.255.255, whose
+    // connections fail, and an error line in the log). The port is read as a decimal number and
+    // cut to 16 bits (70000 becomes 4464, also logged as an error). A text without "//" or
+    // without ':' after it leaves the earlier address in place.
     virtual void RegisterNameServer(const char* address) = 0;
     // Starts the login (key exchange, then the encrypted login).
     virtual int ReqUserLogin(CMarketReqUserLoginField* field, int requestId) = 0;
@@ -197,8 +208,6 @@ public:
     // Subscription change; the calling thread pauses 100 ms after a send.
     virtual int ReqMarketData(CMarketReqMarketDataField* field, int requestId) = 0;
 
-protected:
-    virtual ~CMarketApi() {}
 };
 
 }  // namespace Quintara

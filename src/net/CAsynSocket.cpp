@@ -67,11 +67,20 @@ void CAsynSocket::RegisterServer(const std::string& address) {
     const std::string host = rest.substr(0, colon);
     const std::string port = rest.substr(colon + 1);
     in_addr addr{};
-    if (inet_pton(AF_INET, host.c_str(), &addr) == 1)
+    if (inet_pton(AF_INET, host.c_str(), &addr) == 1) {
         m_lServerIp = addr.s_addr;
-    else
+    } else {
+        // Host names are not resolved: the address becomes 255.255.255.255 and every connection
+        // attempt fails. Say so now rather than leave only failed connects in the log.
         m_lServerIp = 4294967295u;
-    m_usServerPort = static_cast<uint16_t>(std::strtol(port.c_str(), nullptr, 10));
+        RecordError("RegisterServer : '%s' is not a dotted IPv4 address; host names are not resolved",
+                    host.c_str());
+    }
+    const long portValue = std::strtol(port.c_str(), nullptr, 10);
+    m_usServerPort = static_cast<uint16_t>(portValue);
+    if (portValue < 0 || portValue > 65535)
+        RecordError("RegisterServer : port %ld is out of range; cut to 16 bits it is %u", portValue,
+                    static_cast<unsigned>(m_usServerPort.load()));
 }
 
 bool CAsynSocket::CreateInstance() {

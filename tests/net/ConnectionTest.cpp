@@ -61,23 +61,38 @@ TEST(RegisterServer, AddressForms) {
         const char* address;
         uint64_t ip;
         uint16_t port;
+        const char* error;  // the error line registration writes, or null for none
     } cases[] = {
-        {"tcp://10.1.2.3:9000", 0x0302010Au, 9000},
-        {"10.1.2.3:9000", 0, 0},                        // no "//": unchanged
-        {"tcp://10.1.2.3", 0, 0},                       // no ":": unchanged
-        {"tcp://example.com:9000", 4294967295u, 9000},  // host names are not resolved
-        {"tcp://1.2.3.4:70000", 0x04030201u, 4464},     // the port is cut to 16 bits
+        {"tcp://10.1.2.3:9000", 0x0302010Au, 9000, nullptr},
+        {"10.1.2.3:9000", 0, 0, nullptr},   // no "//": unchanged
+        {"tcp://10.1.2.3", 0, 0, nullptr},  // no ":": unchanged
+        {"tcp://example.com:9000", 4294967295u, 9000,
+         "[错误 ] RegisterServer : 'example.com' is not a dotted IPv4 address; host names are not resolved\n"},
+        {"tcp://1.2.3.4:70000", 0x04030201u, 4464,
+         "[错误 ] RegisterServer : port 70000 is out of range; cut to 16 bits it is 4464\n"},
     };
+    char pattern[] = "/tmp/quintara-addr-XXXXXX";
+    const std::string dir = mkdtemp(pattern);
     for (const auto& c : cases) {
-        TestSocket s("/tmp");
-        s.RegisterServer(c.address);
-        EXPECT_EQ(s.ServerIp(), c.ip) << c.address;
-        EXPECT_EQ(s.ServerPort(), c.port) << c.address;
+        const size_t before = ReadLogs(dir).size();
+        {
+            TestSocket s(dir);
+            s.RegisterServer(c.address);
+            EXPECT_EQ(s.ServerIp(), c.ip) << c.address;
+            EXPECT_EQ(s.ServerPort(), c.port) << c.address;
+        }
+        const std::string added = ReadLogs(dir).substr(before);
+        EXPECT_NE(added.find(std::string("RegisterServer : ") + c.address), std::string::npos) << added;
+        if (c.error != nullptr)
+            EXPECT_NE(added.find(c.error), std::string::npos) << added;
+        else
+            EXPECT_EQ(added.find("[错误 ]"), std::string::npos) << added;
     }
-    TestSocket twice("/tmp");
+    TestSocket twice(dir);
     twice.RegisterServer("tcp://1.1.1.1:1");
     twice.RegisterServer("tcp://2.2.2.2:2");
     EXPECT_EQ(twice.ServerIp(), 0x02020202u);
+    (void)std::system(("rm -rf '" + dir + "'").c_str());
 }
 
 TEST_F(ConnectionTest, FramesArriveWholeWhateverTheSplit) {
