@@ -18,22 +18,35 @@ std::string_view ItemAt(const std::string_view* items, size_t count, size_t inde
 }  // namespace
 
 void FormatDecimals(double value, int decimals, char* out, size_t size) {
+    if (size == 0) return;
     double rounded;
     if (decimals < 1) {
         rounded = std::round(value);
         decimals = 0;
     } else {
-        if (decimals > 15) decimals = 15;  // beyond this a double carries no more digits
-        double scale = 1.0;
-        for (int i = 0; i < decimals; ++i) scale *= 10.0;
-        rounded = std::round(value * scale) / scale;
+        // Ten applied one step at a time, as the server computes it: a value that sits just below a
+        // half in binary (4275.775) reaches the half after two steps and rounds up, where one
+        // multiplication by 100 would round down. Once the value is 0 or not finite, further steps
+        // change nothing, so a huge count ends early instead of looping for seconds.
+        double scaled = value;
+        for (int i = 0; i < decimals && scaled != 0.0 && std::isfinite(scaled); ++i) scaled *= 10.0;
+        rounded = std::round(scaled);
+        for (int i = 0; i < decimals && rounded != 0.0 && std::isfinite(rounded); ++i) rounded /= 10.0;
     }
-    int n = std::snprintf(out, size, "%.*f", decimals, rounded);
-    if (n < 0 || size == 0) return;
-    size_t len = std::strlen(out);
-    if (std::strchr(out, '.') != nullptr) {
-        while (len >= 2 && out[len - 1] == '0' && out[len - 2] != '.') out[--len] = '\0';
+    // Every digit of a double past the 1,074th after the point is 0, and trailing zeros are
+    // removed below, so printing at most that many gives the same text as any larger count.
+    constexpr int kMaxDigits = 1100;
+    char text[kMaxDigits + 320];
+    const int n = std::snprintf(text, sizeof text, "%.*f", decimals < kMaxDigits ? decimals : kMaxDigits, rounded);
+    if (n < 0) {
+        out[0] = '\0';
+        return;
     }
+    size_t len = static_cast<size_t>(n) < sizeof text ? static_cast<size_t>(n) : sizeof text - 1;
+    if (std::memchr(text, '.', len) != nullptr) {
+        while (len >= 2 && text[len - 1] == '0' && text[len - 2] != '.') --len;
+    }
+    HP::SafeCopy(out, size, std::string_view(text, len));
 }
 
 void FillFields(void* data, const FieldTable& table, const std::string_view* items, size_t count, const NetInfo* head) {
@@ -56,7 +69,8 @@ void FillFields(void* data, const FieldTable& table, const std::string_view* ite
                 break;
             }
             case FieldKind::IntReal: {
-                double v = static_cast<double>(HP::ToInt(ItemAt(items, count, f.source)));
+                // Read through 64 bits: these fields carry amounts beyond the range of an int.
+                double v = static_cast<double>(HP::ToInt64(ItemAt(items, count, f.source)));
                 std::memcpy(member, &v, sizeof v);
                 break;
             }

@@ -12,7 +12,7 @@ enum class FieldKind : uint8_t {
     Text,      // char[256] <- item, at most 255 bytes
     Int,       // int32 <- item read as a base-10 integer (0 when not a number)
     Real,      // double <- item read as a decimal number (0 when not a number)
-    IntReal,   // double <- item read as a base-10 integer (a fraction is dropped)
+    IntReal,   // double <- item read as a 64-bit base-10 integer (a fraction is dropped)
     Head,      // char[256] <- head field `source`
     Flag,      // char[256] <- the single byte 1 when the item, rounded half up, is not 0; else empty
     Decimals,  // char[256] <- item as a number written with the decimals given by item `extra`

@@ -249,7 +249,7 @@ TEST_F(StockApiTest, CancelAnswers) {
 
 TEST_F(StockApiTest, PushesConvertTheirTypedFields) {
     s.Push("StatStHK@LN@@@@@@@@@@&a@b@c@12x@4@1.5^only@two");
-    s.Push("HoldStHK@@@@@@@@@@@&t0@t1@t2@t3@4.5@5@6@7@8.5@9.5@10@11@t12@13.5@14@15@16@17@18@19@20@12.75@x");
+    s.Push("HoldStHK@@@@@@@@@@@&t0@t1@t2@t3@4.5@5@6@7@8.5@9.5@10@11@t12@13.5@14@15@16@17@18@19@20@12.75@5000000000");
     s.Push("HoldStHK@@@@@@@@@@@&" + Fields(15));
     s.Push("FillStHK@@@@@@@@@@@&" + Fields(18));
     s.Push("AccoStHK@@@@@@@@@@@&" + Fields(15, "") + "^x");
@@ -276,7 +276,7 @@ TEST_F(StockApiTest, PushesConvertTheirTypedFields) {
     EXPECT_EQ(p.Item07, 7);
     EXPECT_EQ(p.Item20, 20);
     EXPECT_DOUBLE_EQ(p.Item21, 12.0);  // an integer read into a double: the fraction is dropped
-    EXPECT_DOUBLE_EQ(p.Item22, 0.0);
+    EXPECT_DOUBLE_EQ(p.Item22, 5000000000.0);  // beyond 32 bits, not wrapped
     EXPECT_EQ(pos[1].errorId, 0);  // 15 fields: dropped, one empty call
     EXPECT_TRUE(pos[1].isLast);
     EXPECT_STREQ(pos[1].As<CStockPositionField>().Item00, "");
