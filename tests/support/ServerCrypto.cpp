@@ -9,9 +9,9 @@
 
 #include "foundation/HP.h"
 
-ServerCrypto::ServerCrypto() {
+ServerCrypto::ServerCrypto(int bits) {
     EVP_PKEY_CTX* ctx = EVP_PKEY_CTX_new_from_name(nullptr, "RSA", nullptr);
-    if (ctx != nullptr && EVP_PKEY_keygen_init(ctx) == 1 && EVP_PKEY_CTX_set_rsa_keygen_bits(ctx, 1024) == 1)
+    if (ctx != nullptr && EVP_PKEY_keygen_init(ctx) == 1 && EVP_PKEY_CTX_set_rsa_keygen_bits(ctx, bits) == 1)
         EVP_PKEY_generate(ctx, &m_pKey);
     EVP_PKEY_CTX_free(ctx);
 }

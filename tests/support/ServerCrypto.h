@@ -12,7 +12,8 @@ typedef struct evp_pkey_st EVP_PKEY;
 // frame, and AES-256-CBC with PKCS#7 padding (from the session IV for every message) both ways.
 class ServerCrypto {
 public:
-    ServerCrypto();  // makes a fresh key pair
+    // Makes a fresh key pair of `bits` bits (its modulus is sent in 128 bytes whatever the size).
+    explicit ServerCrypto(int bits = 1024);
     ~ServerCrypto();
     ServerCrypto(const ServerCrypto&) = delete;
     ServerCrypto& operator=(const ServerCrypto&) = delete;

@@ -131,6 +131,26 @@ TEST(COpenRSATest, EncryptsForTheServersPrivateKey) {
     EXPECT_EQ(rsa.PublicEncrypt(Bytes(text), text.size(), cipher, 127), -1);
 }
 
+TEST(COpenRSATest, EveryKeyFillingTheModulusBytesIsUsed) {
+    // Keys of a few bits under 1024 still travel in 128 bytes with a non-zero first byte.
+    for (int bits : {1024, 1020, 1017}) {
+        ServerCrypto server(bits);
+        ASSERT_TRUE(server.Valid()) << bits;
+        const std::string n = Decode(server.ModulusB64());
+        const std::string e = Decode(server.ExponentB64());
+        ASSERT_EQ(n.size(), 128u);
+        ASSERT_NE(n[0], '\0') << bits;
+        COpenRSA rsa;
+        ASSERT_TRUE(rsa.SetPublicKey(Bytes(n), n.size(), Bytes(e), e.size())) << bits;
+        EXPECT_EQ(rsa.Size(), 128u) << bits;
+        const std::string text = "SEND_KEY@" + HP::EncodeBase64(Bytes(kKey), kKey.size()) + "@" +
+                                 HP::EncodeBase64(Bytes(kIv), kIv.size()) + "@@@@@@@@7&";
+        uint8_t cipher[256];
+        ASSERT_EQ(rsa.PublicEncrypt(Bytes(text), text.size(), cipher, sizeof cipher), 128) << bits;
+        EXPECT_EQ(server.AcceptSendKey(std::string(reinterpret_cast<char*>(cipher), 128)).value_or(""), text) << bits;
+    }
+}
+
 TEST(COpenRSATest, UnusableKeysFailCleanly) {
     const std::string e = Decode(Server().ExponentB64());
     const std::string text = "SEND_KEY@@@@@@@@@@1&";
@@ -153,7 +173,7 @@ TEST(COpenRSATest, KeysThatCannotHideTheSessionKeyAreRefused) {
     std::string evenN = n;
     evenN.back() = static_cast<char>(evenN.back() & ~1);
     std::string shortN = n;
-    shortN[0] = '\0';  // 128 bytes, fewer than 1024 bits
+    shortN[0] = '\0';  // 128 bytes, the first of them zero
     const struct {
         std::string n, e;
         const char* why;
