@@ -25,10 +25,11 @@
 
 inline constexpr const char* kQuintaraVersion = "1.18.2.0";
 
-// Which body items of a sent message the log copy shows as "******".
+// Which body items and head fields of a sent message the log copy shows as "******".
 struct LogMask {
     uint64_t bodyItems = 0;     // bit i: body item i
-    bool onlyNonEmpty = false;  // mask only the items that are not empty
+    bool onlyNonEmpty = false;  // mask only the items (and head fields) that are not empty
+    uint16_t headFields = 0;    // bit i: head field i
 };
 
 // The decimal text of a request id (or any int) for a head field.
@@ -260,10 +261,17 @@ protected:
     virtual void SendLoginAfterKeyExchange(int requestId) = 0;
 
     // ---- requests ----
+    // SendMessage's result for a message that was not sent because it holds "FORCE_LOGOUT": the
+    // server echoes request texts, and the echo would end the receive thread as a forced logout.
+    static constexpr int kRefusedForcedLogout = -2;
+
     // The 1/0 result of a request from the send result, with the reason in errorMsg.
     static int SendResult(int sent, char* errorMsg) {
         if (sent > 0) return 1;
-        HP::SafeStrcpy(errorMsg, 256, sent == 0 ? "网络连接断开." : "发送数据失败.");
+        const char* reason = "发送数据失败.";
+        if (sent == 0) reason = "网络连接断开.";
+        if (sent == kRefusedForcedLogout) reason = kForcedLogoutRefusal;
+        HP::SafeStrcpy(errorMsg, 256, reason);
         return 0;
     }
     static int Refuse(char* errorMsg, const char* reason) {
@@ -272,7 +280,8 @@ protected:
     }
 
     // Serialises head and body record (body may be null), sends the message through the cipher
-    // layer and returns its send result (> 0 sent). The log copy masks the items `mask` names.
+    // layer and returns its send result (> 0 sent), or kRefusedForcedLogout without sending. The
+    // log copy masks the items and head fields `mask` names.
     template <class TRecord>
     int SendMessage(NetInfo& head, const TRecord* body, const LogMask& mask = LogMask{}) {
         char bodyText[kMessageCapacity];
@@ -285,21 +294,38 @@ protected:
         head.m_strBody = std::string_view(bodyText, bodyLength);
         const size_t length = head.WriteTo(message, sizeof message);
         if (length >= sizeof message) return -1;
-        if (body == nullptr || mask.bodyItems == 0 || !LogEnabled())
+        if (HoldsForcedLogout(std::string_view(message, length))) return kRefusedForcedLogout;
+        if ((body == nullptr || mask.bodyItems == 0) && mask.headFields == 0)
             return SendCommand(std::string_view(message, length), std::string_view());
-        TRecord masked = *body;
-        for (size_t i = 0; i < TRecord::kFields && i < 64; ++i) {
-            if ((mask.bodyItems >> i & 1u) != 0 && (!mask.onlyNonEmpty || !masked.m_item[i].empty()))
-                masked.m_item[i] = OrvikCode::PasswdShow;
+        if (!LogEnabled()) return SendCommand(std::string_view(message, length), std::string_view());
+        const auto hidden = [&mask](std::string_view text) { return !mask.onlyNonEmpty || !text.empty(); };
+        NetInfo maskedHead = head;
+        for (size_t i = 0; i < 11; ++i) {
+            if ((mask.headFields >> i & 1u) != 0 && hidden(maskedHead.m_strField[i]))
+                maskedHead.m_strField[i] = OrvikCode::PasswdShow;
         }
         char maskedBody[kMessageCapacity];
+        size_t maskedLength = bodyLength;
+        if (body != nullptr && mask.bodyItems != 0) {
+            TRecord masked = *body;
+            for (size_t i = 0; i < TRecord::kFields && i < 64; ++i) {
+                if ((mask.bodyItems >> i & 1u) != 0 && hidden(masked.m_item[i])) masked.m_item[i] = OrvikCode::PasswdShow;
+            }
+            maskedLength = masked.WriteTo(maskedBody, sizeof maskedBody);
+            maskedHead.m_strBody = std::string_view(maskedBody, maskedLength < sizeof maskedBody ? maskedLength : 0);
+        }
         char logText[kMessageCapacity];
-        const size_t maskedLength = masked.WriteTo(maskedBody, sizeof maskedBody);
-        head.m_strBody = std::string_view(maskedBody, maskedLength < sizeof maskedBody ? maskedLength : 0);
-        size_t logLength = head.WriteTo(logText, sizeof logText);
+        size_t logLength = maskedHead.WriteTo(logText, sizeof logText);
         if (logLength >= sizeof logText) logLength = 0;
         return SendCommand(std::string_view(message, length), std::string_view(logText, logLength));
     }
+
+    // Whether a request's text holds "FORCE_LOGOUT" (it is then refused: see kRefusedForcedLogout).
+    static bool HoldsForcedLogout(std::string_view text) {
+        return text.find(CAsynSocket::kForcedLogout) != std::string_view::npos;
+    }
+    static constexpr const char* kForcedLogoutRefusal =
+        "请求中含有 FORCE_LOGOUT，服务器回显时会被当作强制退出，未发送.";
 
     int SendMessage(NetInfo& head) { return SendMessage<NoRecord>(head, nullptr); }
 

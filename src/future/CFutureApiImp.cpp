@@ -23,6 +23,8 @@ std::string_view Text(const char (&member)[N]) {
 
 constexpr LogMask kMaskPassword{uint64_t{1} << 1, false};
 constexpr LogMask kMaskAllGiven{~uint64_t{0}, true};
+// The verification answers, and the extra answer that travels in head field 2.
+constexpr LogMask kMaskVerify{~uint64_t{0}, true, uint16_t{1} << 2};
 
 // Order requests: which members go to the head and to which body positions.
 const MemberAt kInsertHead[] = {
@@ -410,7 +412,7 @@ int CFutureApiImp::ReqSafeVerify(CFutureReqSafeVerifyField* f, int requestId) {
     FUTURE::SafeVerifyInfo body;
     FillVerify(body, f);
     body.m_item[7] = Text(f->VerifyField8);
-    return SendResult(SendMessage(head, &body, kMaskAllGiven), f->ErrorMsg);
+    return SendResult(SendMessage(head, &body, kMaskVerify), f->ErrorMsg);
 }
 
 int CFutureApiImp::ReqVerifyCode(CFutureReqVerifyCodeField* f, int requestId) {

@@ -189,6 +189,7 @@ int CMarketApiImp::ReqMarketData(CMarketReqMarketDataField* f, int /*requestId*/
             append(Text(f->Contracts[i]));
         }
     }
+    if (HoldsForcedLogout(std::string_view(text, length))) return Refuse(f->ErrorMsg, kForcedLogoutRefusal);
     // A failed send leaves ErrorMsg as it was.
     return SendWithPause(std::string_view(text, length)) > 0 ? 1 : 0;
 }

@@ -30,8 +30,19 @@ void SleepMs(int64_t ms) {
     if (ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
 
-constexpr char kForceLogout[] = "FORCE_LOGOUT";
-constexpr size_t kForceLength = sizeof kForceLogout - 1;
+constexpr const char* kForceLogout = CAsynSocket::kForcedLogout;
+constexpr size_t kForceLength = std::char_traits<char>::length(CAsynSocket::kForcedLogout);
+
+// Runs a connection event (it calls into the application): what the application throws is logged
+// and dropped, so that the connection cycle goes on as if the event had returned.
+template <class F>
+void RunEvent(CLogFile& log, F&& event) {
+    try {
+        event();
+    } catch (...) {
+        log.RecordActionLog("客户代码异常");
+    }
+}
 
 }  // namespace
 
@@ -188,7 +199,7 @@ int CAsynSocket::ThreadProc() {
         OnResetSystem();
         if (ConnectServer() && !m_bStop) {
             m_bConnected = true;
-            OnSocketConnect();
+            RunEvent(*this, [this] { OnSocketConnect(); });
             ReceiveData();
         }
         m_bConnected = false;
@@ -259,7 +270,7 @@ void CAsynSocket::ReceiveData() {
                     if (m_bHeartBeatCheck.load()) {
                         if (m_lHeartBeatLeft == 0) throw NetException{"心跳异常"};
                         OnSendHeartBeat();
-                        OnSocketHeartBeat(idle);
+                        RunEvent(*this, [this, idle] { OnSocketHeartBeat(idle); });
                         m_lHeartBeatLeft.Decrement();
                     } else {
                         OnSendHeartBeat();
@@ -273,7 +284,7 @@ void CAsynSocket::ReceiveData() {
         }
     } catch (const NetException& e) {
         RecordActionLog(e.m_pText);
-        if (!m_bStop && m_bConnected) OnSocketDisconnect();
+        if (!m_bStop && m_bConnected) RunEvent(*this, [this] { OnSocketDisconnect(); });
     } catch (...) {
         RecordActionLog("未知异常");
     }
@@ -305,6 +316,8 @@ bool CAsynSocket::SeesForcedLogout(const uint8_t* data, size_t n) {
 bool CAsynSocket::HandleReceived(size_t n) {
     const uint8_t* at = m_bufRecv.Data() + m_bufRecv.Length();
     if (SeesForcedLogout(at, n)) {
+        // The thread ends without an event and never reconnects: the log says why it went quiet.
+        RecordActionLog("收到服务器强制退出(FORCE_LOGOUT)，接收线程结束，不再重连");
         m_bStop = true;
         return false;
     }

@@ -15,8 +15,6 @@
 #include "foundation/CLockLong.h"
 #include "foundation/CLogFile.h"
 
-struct NetTimingValues;
-
 // Thrown inside the receive loop to end a connection; never leaves ReceiveData.
 struct NetException {
     const char* m_pText;
@@ -30,14 +28,20 @@ struct NetException {
 // receive thread (or a stopper after joining it) closes the descriptor; a failing sender on another
 // thread shuts it down and leaves the close to the connection cycle.
 //
-// Error code: the first failure of a connection is kept (later clears do not hide it) until the
-// next connection attempt resets it.
+// Error code (m_lErrorCode): set by a failed receive, send or wait (4003 to 4008), cleared by every
+// successful send or receive and at each connection attempt. The receive loop ends the connection
+// when it finds it set, and OnSocketDisconnect reports the value it holds then.
+//
+// What the application's event handlers throw (out of OnSocketConnect, OnSocketDisconnect,
+// OnSocketHeartBeat or the message handling) is logged as "客户代码异常" and dropped.
 //
 // A derived class must stop the receive thread (StopReceiveThread) in its own destructor: the
 // thread calls its overrides, which are gone once this destructor runs.
 class CAsynSocket : public CLogFile {
 public:
     static constexpr int64_t kRecvBufferSize = 4194304;
+    // Received anywhere in the byte stream, this text ends the receive thread for good.
+    static constexpr const char* kForcedLogout = "FORCE_LOGOUT";
 
     CAsynSocket();
     ~CAsynSocket() override;
@@ -53,8 +57,8 @@ public:
     // The receive loop of one connection.
     void ReceiveData();
 
-    // Frames `data` and sends it whole, waiting for room in the send buffer for at most
-    // NetTimingValues::sendCompleteMs; then sleeps delayMs unless the send failed. Returns the
+    // Frames `data` and sends it whole, waiting for room in the send buffer for at most the send
+    // wait (5 seconds); then sleeps delayMs unless the send failed. Returns the
     // frame's byte count, 0 when the peer closed, or -1 (not connected, too long, a socket error,
     // or the buffer stayed full: the connection is then given up with 4005).
     int SendFrame(const unsigned char* data, long length, long delayMs);
@@ -115,27 +119,17 @@ protected:
     static std::atomic<int64_t> m_iTimeCreate;
 
 private:
-    void RunReceiveThread();
-    // Sets m_lErrorCode to `code` unless a failure is already recorded; returns whether it did.
-    bool SetFailure(int64_t code);
-    // Connects `fd` to m_addrServer, waiting in slices so that a stop request ends the wait.
-    bool ConnectSocket(int fd);
     // The handling of `n` > 0 bytes just read into the free end of m_bufRecv: the forced logout
     // test, the liveness state, OnProcessRecv. Returns false after "FORCE_LOGOUT".
     bool HandleReceived(size_t n);
     // Whether these bytes hold "FORCE_LOGOUT", alone or joined to the end of the previous read;
     // keeps their end for the next read.
     bool SeesForcedLogout(const uint8_t* data, size_t n);
-    void CheckLiveness(const NetTimingValues& timing);
-    void NotifyDisconnect();
-    void ShutdownSocket();
-    void WaitBeforeReconnect();
 
-    std::mutex m_mtxSend;    // one frame at a time; held while a descriptor is in use for sending
-    std::mutex m_mtxSocket;  // guards shutdown and close of the descriptor (taken after m_mtxSend)
-    std::mutex m_mtxThread;  // guards m_pThread
+    // One frame at a time; also held while the descriptor is set, shut down for a stop, or closed,
+    // so that no sender uses a number that is being closed.
+    std::mutex m_mtxSend;
     std::atomic<bool> m_bReleaseOnExit{false};
-    std::atomic<bool> m_bThreadRunning{false};
     std::atomic<std::thread::id> m_idThread{};
     // The end of the previous read, so that "FORCE_LOGOUT" split between two reads is seen too
     // (receive thread only; emptied at each connection).

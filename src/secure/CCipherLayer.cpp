@@ -177,7 +177,7 @@ void CCipherLayer::OnOrvikProtocol(unsigned char* data, long length) {
     if (data == nullptr || length < 0) return;
     if (!m_bEncrypt) {
         RecordRecvLog(std::string_view(reinterpret_cast<const char*>(data), static_cast<size_t>(length)));
-        OnSocketCommand(data, length);
+        Dispatch(data, length);
         return;
     }
     if (length > static_cast<long>(kCipherArea)) return;
@@ -194,5 +194,15 @@ void CCipherLayer::OnOrvikProtocol(unsigned char* data, long length) {
     }
     m_szPlain[plain] = '\0';
     RecordRecvLog(std::string_view(reinterpret_cast<const char*>(m_szPlain), static_cast<size_t>(plain)));
-    OnSocketCommand(m_szPlain, plain);
+    Dispatch(m_szPlain, plain);
+}
+
+void CCipherLayer::Dispatch(unsigned char* message, long length) {
+    // What the application's event handler throws is logged and dropped here, for this message
+    // alone: the messages after it in the same read or batch are still delivered.
+    try {
+        OnSocketCommand(message, length);
+    } catch (...) {
+        RecordActionLog("客户代码异常");
+    }
 }

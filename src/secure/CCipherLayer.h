@@ -58,6 +58,8 @@ protected:
 
 private:
     void OnFramePayload(const uint8_t* payload, size_t length) override;
+    // Hands one plain message to OnSocketCommand; an exception out of it ends only that message.
+    void Dispatch(unsigned char* message, long length);
 
     std::mutex m_mtxKey;                            // key and IV: written by the receive thread, read by senders
     unsigned char m_szPlain[kCipherArea + 1] = {};  // decryption area (receive thread only)

@@ -20,6 +20,8 @@ std::string_view Text(const char (&member)[N]) {
 
 constexpr LogMask kMaskPassword{uint64_t{1} << 1, false};
 constexpr LogMask kMaskAllGiven{~uint64_t{0}, true};
+// The verification answers, and the extra answer that travels in head field 2.
+constexpr LogMask kMaskVerify{~uint64_t{0}, true, uint16_t{1} << 2};
 
 // Order requests: which members go to the head and to which body positions. The kind code "1"
 // stands in head field 3; no request id is sent.
@@ -349,7 +351,7 @@ int CStockApiImp::ReqSafeVerify(CStockReqSafeVerifyField* f, int requestId) {
     STOCK::SafeVerifyInfo body;
     FillVerify(body, f, 7);
     body.m_item[7] = Text(f->VerifyField8);
-    return SendResult(SendMessage(head, &body, kMaskAllGiven), f->ErrorMsg);
+    return SendResult(SendMessage(head, &body, kMaskVerify), f->ErrorMsg);
 }
 
 int CStockApiImp::ReqVerifyCode(CStockReqVerifyCodeField* f, int requestId) {

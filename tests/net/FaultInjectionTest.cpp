@@ -225,6 +225,7 @@ TEST_P(ForcedLogout, EndsTheObjectsConnectionsForGood) {
     EXPECT_FALSE(s.server.WaitForClient(1500));
     EXPECT_EQ(s.sink.log.Count("OnDisconnect"), 0u);
     EXPECT_EQ(s.sink.log.Count("OnPushOrderStatus"), GetParam().pushesHandled);
+    EXPECT_NE(s.LogText().find("收到服务器强制退出(FORCE_LOGOUT)，接收线程结束，不再重连"), std::string::npos);
     auto f = Zeroed<CStockReqUserLogoutField>();
     EXPECT_EQ(s.api->ReqUserLogout(&f, 2), 0);
     EXPECT_STREQ(f.ErrorMsg, "发送数据失败.");

@@ -231,7 +231,7 @@ TEST_F(FutureQueryTest, SecretsAreMaskedInTheLogButNotOnTheWire) {
         // The password change carries the kind code in head field 3.
         {"MODIFYPW@@@0@@@@@@@2&pw-old@pw-new@pw-new2", "MODIFYPW@@@0@@@@@@@2&******@******@******"},
         {"SetVeriQA@@@@@@@@0@@3&question-1@answer-1@@@@@@answer-8", "SetVeriQA@@@@@@@@0@@3&******@******@@@@@@******"},
-        {"SfVerify@@EX@@@@@@0@@4&answer-v1@@@@@@@answer-v8", "SfVerify@@EX@@@@@@0@@4&******@@@@@@@******"},
+        {"SfVerify@@EX@@@@@@0@@4&answer-v1@@@@@@@answer-v8", "SfVerify@@******@@@@@@0@@4&******@@@@@@@******"},
     };
     for (const auto& c : cases) EXPECT_EQ(s.NextMessage(), c.wire);
     const std::string log = s.LogText();

@@ -112,6 +112,7 @@ const char kOldPassword[] = "Pw-Old-3366";
 const char kNewPassword[] = "Pw-New-4455";
 const char kAnswerSet[] = "Answer-Set-5544";
 const char kAnswerGiven[] = "Answer-Given-6633";
+const char kVerifyExtra[] = "Extra-Answer-5201";  // travels in head field 2 of "SfVerify"
 const char kCodeField[] = "Code-Field-7722";
 
 // Login, a key exchange the server starts, the version query, the password change and every
@@ -161,6 +162,7 @@ void RunTradingFlows(TradingSession<Api, Recorder>& s, ServerCrypto& crypto) {
     auto verify = Zeroed<typename Types::Verify>();
     std::strcpy(verify.VerifyField1, "1");
     std::strcpy(verify.VerifyField2, kAnswerGiven);
+    std::strcpy(verify.VerifyExtra, kVerifyExtra);
     exchange(s.api->ReqSafeVerify(&verify, 8), std::string("SfVerify@@@@@@@@@@8&") + kAnswerGiven, "OnRspSafeVerify");
     auto code = Zeroed<typename Types::Code>();
     std::strcpy(code.VerifyField1, kCodeField);
@@ -183,13 +185,14 @@ void CheckTradingKind() {
         EXPECT_EQ(Mode(logDir), 0755u);
         EXPECT_EQ(Mode(logDir + "/" + Today()), 0700u);  // the day folder holds the log: private
         ExpectNoSecretInAnyFile(s.Dir(), {kLoginPassword, kVersionPassword, kOldPassword, kNewPassword, kAnswerSet,
-                                          kAnswerGiven, kCodeField, crypto.Key(), crypto.Iv()});
+                                          kAnswerGiven, kVerifyExtra, kCodeField, crypto.Key(), crypto.Iv()});
         // The log still shows what happened, with the secrets masked.
         std::ifstream in(logDir + "/" + Today() + "/test.log");
         std::stringstream text;
         text << in.rdbuf();
         EXPECT_NE(text.str().find("SEND_KEY@******@******@"), std::string::npos);
         EXPECT_NE(text.str().find("&******@******@******"), std::string::npos);  // the password change
+        EXPECT_NE(text.str().find("SfVerify@@******@"), std::string::npos);    // the extra answer
     }
 }
 

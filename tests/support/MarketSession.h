@@ -13,11 +13,15 @@
 #include "support/FakeServer.h"
 #include "support/MarketRecorder.h"
 
+// Numbers the log files of the market sessions of one process.
+inline int g_iMarketSessionCounter = 0;
+
 // One market object connected to a fake server over loopback, with a recording sink. The market
 // object always logs into ./CoreLog/<day>/, so each session uses a log file name of its own.
-class MarketSession {
+template <class Recorder>
+class MarketSessionOf {
 public:
-    explicit MarketSession(int64_t heartbeatMin = 5) {
+    explicit MarketSessionOf(int64_t heartbeatMin = 5) {
         NetTimingValues t;
         t.reconnectWaitMs = 300;
         t.selectWaitMs = 50;
@@ -25,9 +29,9 @@ public:
         t.createSpacingSec = 0;
         t.createWaitMs = 0;
         NetTiming::ForTest(t);
-        m_strLogName = "market-test-" + std::to_string(getpid()) + "-" + std::to_string(++s_iCounter) + ".log";
+        m_strLogName = "market-test-" + std::to_string(getpid()) + "-" + std::to_string(++g_iMarketSessionCounter) + ".log";
     }
-    ~MarketSession() {
+    ~MarketSessionOf() {
         if (api != nullptr) api->Release();
         NetTiming::Reset();
         for (const auto& path : LogPaths()) std::remove(path.c_str());
@@ -92,10 +96,11 @@ public:
     }
 
     FakeServer server;
-    MarketRecorder sink;
+    Recorder sink;
     Quintara::CMarketApi* api = nullptr;
 
 private:
-    static inline int s_iCounter = 0;
     std::string m_strLogName;
 };
+
+using MarketSession = MarketSessionOf<MarketRecorder>;
