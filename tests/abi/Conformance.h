@@ -195,8 +195,9 @@ template <class Sink, class Api>
 void CheckTradingKind(Api* api, AbiWire& wire, const std::vector<Request<Api>>& requests,
                       const std::vector<Push>& pushes, Report& report) {
     auto sink = std::make_unique<GuardedBlock<Sink>>();
-    if (!StartUp(
-            *api, *sink, wire, [](Api& a) { a.SetHeartBeatTimeout(86400); }, report)) {
+    // No heartbeat during the check (the shortest interval of a trading object is 30 s).
+    const auto noHeartbeat = [](Api& a) { a.SetHeartBeatTimeout(86400); };
+    if (!StartUp(*api, *sink, wire, noHeartbeat, report)) {
         // The object may still call the sink: both stay alive until the process ends.
         static_cast<void>(sink.release());
         return;

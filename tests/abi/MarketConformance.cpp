@@ -124,8 +124,8 @@ void CheckMarket(Report& report) {
     CMarketApi* api = CMarketApi::CreateMarketApi(false, "abi-market.log");
     auto sink = std::make_unique<GuardedBlock<MarketSink>>();
     // Heartbeats after 5 idle seconds, counted: OnHeartBeat is raised.
-    if (!StartUp(
-            *api, *sink, wire, [](CMarketApi& a) { a.SetHeartBeatTimeout(5, true); }, report)) {
+    const auto countedHeartbeats = [](CMarketApi& a) { a.SetHeartBeatTimeout(5, true); };
+    if (!StartUp(*api, *sink, wire, countedHeartbeats, report)) {
         // The object may still call the sink: both stay alive until the process ends.
         static_cast<void>(sink.release());
         return;
