@@ -7,7 +7,44 @@
 
 #include <vector>
 
-#include "foundation/HP.h"
+namespace {
+
+// Base64 through OpenSSL: the server side shares no code with the library's own codec (and the
+// ABI conformance program links this file without the library's internals).
+std::string EncodeBase64(const std::string& bytes) {
+    std::string text(4 * ((bytes.size() + 2) / 3), '\0');
+    const int n = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(text.data()),
+                                  reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<int>(bytes.size()));
+    text.resize(n > 0 ? static_cast<size_t>(n) : 0);
+    return text;
+}
+
+// Padded Base64 only; nullopt for anything else.
+std::optional<std::string> DecodeBase64(const std::string& text) {
+    if (text.empty() || text.size() % 4 != 0) return std::nullopt;
+    std::string bytes(text.size() / 4 * 3, '\0');
+    const int n = EVP_DecodeBlock(reinterpret_cast<unsigned char*>(bytes.data()),
+                                  reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()));
+    if (n < 0) return std::nullopt;
+    // EVP_DecodeBlock counts the bytes that the padding stands for.
+    const size_t padding = text.compare(text.size() - 2, 2, "==") == 0 ? 2 : (text.back() == '=' ? 1 : 0);
+    bytes.resize(static_cast<size_t>(n) - padding);
+    return bytes;
+}
+
+// The '@'-separated fields of a head; empty fields count.
+std::vector<std::string> SplitFields(const std::string& head) {
+    std::vector<std::string> fields;
+    size_t start = 0;
+    for (;;) {
+        const size_t at = head.find('@', start);
+        fields.push_back(head.substr(start, at == std::string::npos ? std::string::npos : at - start));
+        if (at == std::string::npos) return fields;
+        start = at + 1;
+    }
+}
+
+}  // namespace
 
 ServerCrypto::ServerCrypto(int bits) {
     EVP_PKEY_CTX* ctx = EVP_PKEY_CTX_new_from_name(nullptr, "RSA", nullptr);
@@ -30,13 +67,11 @@ std::string ServerCrypto::Component(const char* name, size_t length) const {
 }
 
 std::string ServerCrypto::ModulusB64() const {
-    const std::string n = Component(OSSL_PKEY_PARAM_RSA_N, 128);
-    return HP::EncodeBase64(reinterpret_cast<const unsigned char*>(n.data()), n.size());
+    return EncodeBase64(Component(OSSL_PKEY_PARAM_RSA_N, 128));
 }
 
 std::string ServerCrypto::ExponentB64() const {
-    const std::string e = Component(OSSL_PKEY_PARAM_RSA_E, 3);
-    return HP::EncodeBase64(reinterpret_cast<const unsigned char*>(e.data()), e.size());
+    return EncodeBase64(Component(OSSL_PKEY_PARAM_RSA_E, 3));
 }
 
 std::string ServerCrypto::ReplyPublicKey(int requestId, std::string_view errorCode) const {
@@ -56,17 +91,13 @@ std::optional<std::string> ServerCrypto::AcceptSendKey(std::string_view payload)
     if (!ok) return std::nullopt;
     std::string text(reinterpret_cast<const char*>(plain.data()), length);
     // SEND_KEY@key@iv@@@@@@@@id&
-    std::vector<std::string> fields;
-    const size_t amp = text.find('&');
-    HP::OrvikSplit(text.substr(0, amp), fields, '@');
+    const std::vector<std::string> fields = SplitFields(text.substr(0, text.find('&')));
     if (fields.size() != 11 || fields[0] != "SEND_KEY") return std::nullopt;
-    std::string key;
-    std::string iv;
-    HP::DecodeBase64(reinterpret_cast<const unsigned char*>(fields[1].data()), static_cast<int>(fields[1].size()), key);
-    HP::DecodeBase64(reinterpret_cast<const unsigned char*>(fields[2].data()), static_cast<int>(fields[2].size()), iv);
-    if (key.size() != 32 || iv.size() != 16) return std::nullopt;
-    m_strKey = key;
-    m_strIv = iv;
+    const std::optional<std::string> key = DecodeBase64(fields[1]);
+    const std::optional<std::string> iv = DecodeBase64(fields[2]);
+    if (!key || !iv || key->size() != 32 || iv->size() != 16) return std::nullopt;
+    m_strKey = *key;
+    m_strIv = *iv;
     return text;
 }
 
