@@ -49,6 +49,13 @@ run_consumer() {
     for kind in stock future market; do
         grep -q -x "$kind $version" <<<"$out" || { echo "no '$kind $version' line from $exe"; exit 1; }
     done
+    grep -q -x "errors Insufficient funds." <<<"$out" || { echo "no English error text from $exe"; exit 1; }
+    # QuintaraErrors.h has internal linkage only: nothing of it may become a global symbol.
+    if nm -C --extern-only --defined-only "$exe" | grep -q 'Quintara::Errors'; then
+        echo "$exe defines global Quintara::Errors symbols:"
+        nm -C --extern-only --defined-only "$exe" | grep 'Quintara::Errors'
+        exit 1
+    fi
     local resolved
     resolved=$(LD_LIBRARY_PATH="$libdir" ldd "$exe" | awk '$1 == "libquintara.so.1" { print $3 }')
     if [ "$resolved" != "$libdir/libquintara.so.1" ]; then
