@@ -39,6 +39,16 @@ for h in "$source_dir"/../../include/*.h; do
 done
 [ -f "$libdir/cmake/Quintara/QuintaraConfig.cmake" ] || { echo "CMake package not installed"; exit 1; }
 [ -f "$libdir/pkgconfig/quintara.pc" ] || { echo "quintara.pc not installed"; exit 1; }
+# With the tools built: the simulator, the recorder and their documentation (the field map).
+if [ -e "$build_dir/tools/sim/quintara-sim" ]; then
+    for f in bin/quintara-sim bin/quintara-record share/doc/quintara/quintara-sim.md \
+        share/doc/quintara/quintara-record.md; do
+        [ -f "$prefix/$f" ] || { echo "$f not installed"; exit 1; }
+    done
+    grep -q '^## Field map' "$prefix/share/doc/quintara/quintara-sim.md" || { echo "no field map installed"; exit 1; }
+    "$prefix/bin/quintara-record" --help | grep -q 'usage: quintara-record' \
+        || { echo "the installed quintara-record does not run"; exit 1; }
+fi
 
 # The consumer runs in its own folder so anything it writes stays in the temporary tree.
 run_consumer() {
