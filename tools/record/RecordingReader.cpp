@@ -16,7 +16,9 @@ bool RecordingReader::Open(const std::string& path, std::string& error) {
     }
     const std::string expected = std::string(kFormatLine) + "\n";
     std::string line;
-    for (int c; line.size() < 64 && (c = std::fgetc(m_pFile)) != EOF;) {
+    while (line.size() < 64) {
+        const int c = std::fgetc(m_pFile);
+        if (c == EOF) break;
         line += static_cast<char>(c);
         if (c == '\n') break;
     }
