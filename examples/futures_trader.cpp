@@ -1,5 +1,6 @@
-// A futures trader: logs in, buys one Hang Seng index future at market, prints the order-status,
-// fill, capital and position pushes, queries capital and total positions, and logs out.
+// A futures trader: logs in (again after every reconnection), reconciles by querying the orders and
+// fills the server holds, buys one Hang Seng index future at market, prints the order-status, fill,
+// capital and position pushes, queries capital and total positions, and logs out.
 //
 // usage: futures_trader ADDRESS [USER PASSWORD]
 //   ADDRESS   the futures server, e.g. tcp://127.0.0.1:17601 (quintara-sim prints it at start)
@@ -9,6 +10,7 @@
 // The meaning of the ItemNN members is fixed by the server; the positions used here are those of
 // quintara-sim (tools/sim/README.md, "Field map").
 #include <QuintaraApi.h>
+#include <QuintaraErrors.h>
 
 #include <chrono>
 #include <condition_variable>
@@ -20,6 +22,9 @@
 using namespace Quintara;
 
 namespace {
+
+// The library's code for a list answer without records.
+constexpr int kEmptyList = Errors::Library::EmptyList;
 
 template <size_t N>
 void Copy(char (&to)[N], const std::string& from) {
@@ -61,7 +66,40 @@ public:
         m_account = data->AccountNo;
         if (!isLast) return;
         std::printf("[futures] logged in as %s, account %s\n", m_user.c_str(), m_account.c_str());
-        PlaceOrder();
+        // After every login (also after a reconnection) ask the server for the orders and fills it
+        // holds: pushes missed while the connection was down are not sent again.
+        m_orders = 0;
+        m_fills = 0;
+        CFutureQryOrderField q;
+        std::memset(&q, 0, sizeof q);  // Item00 empty: every order
+        if (m_api->ReqQryOrder(&q, NextId()) == 0) Fail("order query refused: " + std::string(q.ErrorMsg));
+    }
+
+    // Reconciliation: one record per order, then one per fill. An empty list arrives as one call
+    // with ErrorID 90003 ("Normal body is empty").
+    void OnRspQryOrder(CFutureOrderListField*, CFutureRspInfoField* info, int, bool isLast) override {
+        if (info->ErrorID == 0)
+            ++m_orders;
+        else if (info->ErrorID != kEmptyList)
+            return Fail("order query failed: " + Describe(info));
+        if (!isLast) return;
+        std::printf("[futures] reconcile: %d orders on the server\n", m_orders);
+        CFutureQryTradeField q;
+        std::memset(&q, 0, sizeof q);  // Item04 empty: every fill
+        if (m_api->ReqQryTrade(&q, NextId()) == 0) Fail("fill query refused: " + std::string(q.ErrorMsg));
+    }
+    void OnRspQryTrade(CFutureTradeField*, CFutureRspInfoField* info, int, bool isLast) override {
+        if (info->ErrorID == 0)
+            ++m_fills;
+        else if (info->ErrorID != kEmptyList)
+            return Fail("fill query failed: " + Describe(info));
+        if (!isLast) return;
+        std::printf("[futures] reconcile: %d fills on the server\n", m_fills);
+        // The order is placed once; after a reconnection the session only reconciles.
+        if (!m_ordered) {
+            m_ordered = true;
+            PlaceOrder();
+        }
     }
 
     void OnRspOrderInsert(CFutureOrderField* data, CFutureRspInfoField* info, int, bool) override {
@@ -163,6 +201,9 @@ private:
     int m_requestId = 0;
     bool m_filled = false;
     bool m_queried = false;
+    bool m_ordered = false;
+    int m_orders = 0;
+    int m_fills = 0;
     // Shared with main().
     std::mutex m_mutex;
     std::condition_variable m_cv;

@@ -3,7 +3,13 @@
 // (when the output is a file or a pipe). Also prints the trade dates and the broker queue of one
 // stock.
 //
-// usage: market_watcher ADDRESS [QUOTES [USER PASSWORD]]
+// After every reconnection it logs in again (from OnConnect) and, once the login answer has come,
+// subscribes again from the main thread: a subscription request pauses the calling thread for
+// 100 ms, which inside a callback would hold up every quote behind it.
+//
+// usage: market_watcher [--log] ADDRESS [QUOTES [USER PASSWORD]]
+//   --log     write the library's log (./CoreLog/yyyymmdd/market_watcher.log). Off by default: with
+//             it on every quote becomes one flushed log line of some 120 to 400 bytes.
 //   ADDRESS   the market server, e.g. tcp://127.0.0.1:17602 (quintara-sim prints it at start)
 //   QUOTES    stop after this many quotes (default 0: run until Ctrl-C)
 //   USER      default "demo", PASSWORD default "demo123" (the simulator's demo user)
@@ -23,6 +29,7 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <vector>
 
 using namespace Quintara;
 
@@ -48,12 +55,21 @@ public:
     MarketWatcher(CMarketApi* api, std::string user, std::string password, long quotes)
         : m_api(api), m_user(std::move(user)), m_password(std::move(password)), m_wanted(quotes) {}
 
-    // Waits until the wanted number of quotes arrived, a step failed, Ctrl-C or the time is up.
-    bool Wait(std::chrono::seconds limit) {
+    // Main thread: subscribes after every login answer, and waits until the wanted number of quotes
+    // arrived, a step failed, Ctrl-C or the time is up.
+    bool Run(std::chrono::seconds limit) {
         const auto until = std::chrono::steady_clock::now() + limit;
+        long subscribedFor = 0;
         std::unique_lock<std::mutex> lock(m_mutex);
         while (!m_finished && !g_interrupted) {
             if (m_wanted > 0 && std::chrono::steady_clock::now() >= until) break;
+            if (subscribedFor != m_logins) {
+                subscribedFor = m_logins;
+                lock.unlock();
+                SubscribeAll();
+                lock.lock();
+                continue;
+            }
             m_cv.wait_for(lock, std::chrono::milliseconds(200));
         }
         return m_finished ? m_ok : g_interrupted != 0;
@@ -73,12 +89,10 @@ public:
     void OnRspUserLogin(CMarketRspInfoField* info, int, bool) override {
         if (info->ErrorID != 0) return Fail("login failed: " + std::to_string(info->ErrorID) + " " + info->ErrorMsg);
         std::printf("[market] logged in as %s\n", m_user.c_str());
-        Subscribe('S', {"00700,HKEX", "AAPL,NASD"});
-        Subscribe('D', {"HSI2612,HKEX"});
-        CMarketReqBrokerDataField b;
-        std::memset(&b, 0, sizeof b);
-        Copy(b.BrokerKey, "HKEX,00700");
-        if (m_api->ReqBrokerData(&b, 2) == 0) Fail("broker request refused: " + std::string(b.ErrorMsg));
+        // Logged in and ready: the main thread subscribes (again, after a reconnection).
+        std::lock_guard<std::mutex> lock(m_mutex);
+        ++m_logins;
+        m_cv.notify_all();
     }
     void OnPushTradeDate(CMarketTradeDateField* data, CMarketRspInfoField*, int, bool) override {
         std::printf("[market] trade date %s: %s\n", data->Key, data->Value);
@@ -127,6 +141,16 @@ public:
     }
 
 private:
+    // Main thread, after each login answer: the subscriptions the server dropped with the old
+    // connection, and the broker queue of one stock.
+    void SubscribeAll() {
+        Subscribe('S', {"00700,HKEX", "AAPL,NASD"});
+        Subscribe('D', {"HSI2612,HKEX"});
+        CMarketReqBrokerDataField b;
+        std::memset(&b, 0, sizeof b);
+        Copy(b.BrokerKey, "HKEX,00700");
+        if (m_api->ReqBrokerData(&b, 2) == 0) Fail("broker request refused: " + std::string(b.ErrorMsg));
+    }
     void Subscribe(char marketType, std::initializer_list<const char*> contracts) {
         CMarketReqMarketDataField f;
         std::memset(&f, 0, sizeof f);
@@ -169,9 +193,10 @@ private:
     // Touched on the receive thread only.
     std::map<std::string, Row> m_rows;
     long m_received = 0;
-    // Shared with main().
+    // Shared with the main thread.
     std::mutex m_mutex;
     std::condition_variable m_cv;
+    long m_logins = 0;  // successful login answers
     bool m_finished = false;
     bool m_ok = false;
 };
@@ -179,20 +204,29 @@ private:
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: %s ADDRESS [QUOTES [USER PASSWORD]]\n", argv[0]);
+    bool log = false;
+    std::vector<const char*> args;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--log") == 0)
+            log = true;
+        else
+            args.push_back(argv[i]);
+    }
+    if (args.empty()) {
+        std::fprintf(stderr, "usage: %s [--log] ADDRESS [QUOTES [USER PASSWORD]]\n", argv[0]);
         return 2;
     }
-    const long quotes = argc > 2 ? std::strtol(argv[2], nullptr, 10) : 0;
+    const long quotes = args.size() > 1 ? std::strtol(args[1], nullptr, 10) : 0;
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
-    CMarketApi* api = CMarketApi::CreateMarketApi(true, "market_watcher.log");
+    // Logging is off unless asked for: with it on, every quote received becomes a flushed log line.
+    CMarketApi* api = CMarketApi::CreateMarketApi(log, "market_watcher.log");
     if (api == nullptr) return 1;
-    MarketWatcher watcher(api, argc > 4 ? argv[3] : "demo", argc > 4 ? argv[4] : "demo123", quotes);
+    MarketWatcher watcher(api, args.size() > 3 ? args[2] : "demo", args.size() > 3 ? args[3] : "demo123", quotes);
     api->RegisterSpi(&watcher);
-    api->RegisterNameServer(argv[1]);
+    api->RegisterNameServer(args[0]);
     api->Init();
-    const bool ok = watcher.Wait(std::chrono::seconds(30));
+    const bool ok = watcher.Run(std::chrono::seconds(30));
     api->Release();
     std::printf("[market] %s\n", ok ? "done" : "FAILED");
     return ok ? 0 : 1;

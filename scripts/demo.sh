@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# The demonstration: builds the library, the simulator quintara-sim and the examples (Release,
-# build/demo), starts the simulator on free loopback ports, runs the stock trader, the futures
-# trader and the market watcher against it, prints their transcripts and a summary, and stops the
-# simulator. Run as root on a fresh Debian machine it first installs the missing Debian packages.
+# The demonstration: builds the library, the simulator quintara-sim, the recorder and the examples
+# (Release, build/demo), starts the simulator on free loopback ports, runs the stock trader, the
+# futures trader and the market watcher against it, prints their transcripts and a summary, stops
+# the simulator and ends with what to do next (install, build your own program). Run as root on a
+# fresh Debian machine it first installs the missing Debian packages.
 #
 # usage: scripts/demo.sh [SIM_OPTION...]   e.g. scripts/demo.sh --compress --encrypt-trading
 set -euo pipefail
@@ -13,11 +14,11 @@ source scripts/lib/deps.sh
 quintara_install_deps "${QUINTARA_BUILD_PACKAGES[@]}"
 
 build=build/demo
-echo "== building the library, quintara-sim and the examples ($build)"
+echo "== building the library, quintara-sim, quintara-record and the examples ($build)"
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUINTARA_BUILD_TESTS=OFF \
     -DQUINTARA_BUILD_TOOLS=ON >/dev/null
 cmake --build "$build" -j "$(nproc 2>/dev/null || echo 2)" \
-    --target quintara-sim versions stock_trader futures_trader market_watcher >/dev/null
+    --target quintara-sim quintara-record versions stock_trader futures_trader market_watcher >/dev/null
 
 # The programs log below their working folder (./CoreLog/yyyymmdd); keep that inside build/demo.
 run="$PWD/$build/run"
@@ -31,3 +32,19 @@ echo
 echo "== the programs' log files"
 find "$run/CoreLog" -type f | sort | sed 's/^/  /'
 echo "  $run/sim.log (quintara-sim)"
+echo
+echo "== what next"
+cat <<NEXT
+  Install the library, its headers, quintara-sim, quintara-record and the examples:
+    cmake --install $build --prefix \$HOME/quintara
+  Build your own program against it (C++11 or later):
+    CMake:       find_package(Quintara REQUIRED)  and  target_link_libraries(app PRIVATE Quintara::quintara)
+                 configured with  -DCMAKE_PREFIX_PATH=\$HOME/quintara
+    pkg-config:  export PKG_CONFIG_PATH=\$HOME/quintara/lib/pkgconfig   # lib64 on some systems
+                 c++ app.cpp \$(pkg-config --cflags --libs quintara) -Wl,-rpath,\$HOME/quintara/lib
+  Start from an example: \$HOME/quintara/share/quintara/examples/*.cpp
+  Run the simulator:     \$HOME/quintara/bin/quintara-sim   (field map: share/doc/quintara/quintara-sim.md)
+  Record quotes:         \$HOME/quintara/bin/quintara-record ADDRESS FILE S:HKEX,00700
+  Reference:             cmake --build $build --target docs   (with Doxygen installed)
+  More in README.md, "Building from source".
+NEXT

@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
-# Builds the library and runs the test suites and checks in five stages:
+# Builds the library and runs the test suites and checks in six stages:
 #   1. build/relwithdebinfo  RelWithDebInfo with the benchmarks: every suite (unit, loopback, soak,
 #                            simulator, examples, packaging) and each benchmark once, briefly
-#   2. build/asan            AddressSanitizer + UndefinedBehaviorSanitizer, every suite but packaging
-#   3. build/tsan            ThreadSanitizer, the threaded suites (label "threaded")
-#   4. build/lint            clang-tidy and cppcheck over our code (scripts/lint.sh)
-#   5. build/fuzz            every libFuzzer target briefly (scripts/fuzz.sh)
+#   2. build/minimal         a configure with no options and without GoogleTest and Google Benchmark
+#                            (what a machine with only the library's dependencies has), built; then
+#                            the API reference (target docs), which fails on any Doxygen warning
+#   3. build/asan            AddressSanitizer + UndefinedBehaviorSanitizer, every suite but packaging
+#   4. build/tsan            ThreadSanitizer, the threaded suites (label "threaded")
+#   5. build/lint            clang-tidy and cppcheck over our code (scripts/lint.sh)
+#   6. build/fuzz            every libFuzzer target briefly (scripts/fuzz.sh)
 # Run as root on a fresh Debian machine it first installs the missing Debian packages.
 # Stops at the first failure; the summary at the end says which stage failed.
 set -euo pipefail
@@ -13,7 +16,8 @@ cd "$(dirname "$0")/.."
 # shellcheck source=scripts/lib/deps.sh
 source scripts/lib/deps.sh
 
-quintara_install_deps "${QUINTARA_BUILD_PACKAGES[@]}" "${QUINTARA_TEST_PACKAGES[@]}" "${QUINTARA_LINT_PACKAGES[@]}"
+quintara_install_deps "${QUINTARA_BUILD_PACKAGES[@]}" "${QUINTARA_TEST_PACKAGES[@]}" "${QUINTARA_LINT_PACKAGES[@]}" \
+    "${QUINTARA_DOCS_PACKAGES[@]}"
 
 jobs=$(nproc 2>/dev/null || echo 2)
 bench=OFF
@@ -82,6 +86,14 @@ configure_and_build() {
 begin "RelWithDebInfo build and all tests (build/relwithdebinfo)"
 configure_and_build build/relwithdebinfo RelWithDebInfo "" -DQUINTARA_BUILD_BENCH="$bench"
 run_ctest build/relwithdebinfo --timeout 600
+done_stage
+
+# A plain configure must not need the test tools: GoogleTest and Google Benchmark are hidden from it.
+begin "configure with no options, build, API reference (build/minimal)"
+cmake -S . -B build/minimal -G Ninja --no-warn-unused-cli -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON \
+    -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON
+cmake --build build/minimal -j "$jobs"
+cmake --build build/minimal --target docs
 done_stage
 
 # The sanitizer builds are optimised like the first one (same warnings, faster suites). The

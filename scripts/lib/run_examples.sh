@@ -25,22 +25,27 @@ stop_sim() {
 }
 trap stop_sim EXIT
 
-# The simulator prints one "KIND ADDRESS" line per kind once it listens.
-rm -f sim.addresses
-"$sim" --port 0 "$@" >sim.addresses 2>sim.log &
-sim_pid=$!
-for _ in $(seq 100); do
-    [ "$(grep -c '^[a-z]* tcp://' sim.addresses 2>/dev/null)" = 3 ] && break
-    kill -0 "$sim_pid" 2>/dev/null || break
-    sleep 0.1
-done
+# start_sim OPTION...: starts the simulator on free ports and sets stock, future and market to its
+# addresses (it prints one "KIND ADDRESS" line per kind once it listens); its log goes to sim.log.
+start_sim() {
+    rm -f sim.addresses
+    "$sim" --port 0 "$@" >sim.addresses 2>>sim.log &
+    sim_pid=$!
+    for _ in $(seq 100); do
+        [ "$(grep -c '^[a-z]* tcp://' sim.addresses 2>/dev/null)" = 3 ] && break
+        kill -0 "$sim_pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    stock=$(address stock) future=$(address future) market=$(address market)
+    if [ -z "$stock" ] || [ -z "$future" ] || [ -z "$market" ]; then
+        echo "quintara-sim did not start; its log:" >&2
+        cat sim.log >&2
+        exit 1
+    fi
+}
 address() { awk -v k="$1" '$1 == k { print $2 }' sim.addresses; }
-stock=$(address stock) future=$(address future) market=$(address market)
-if [ -z "$stock" ] || [ -z "$future" ] || [ -z "$market" ]; then
-    echo "quintara-sim did not start; its log:" >&2
-    cat sim.log >&2
-    exit 1
-fi
+rm -f sim.log
+start_sim "$@"
 mode="options: ${*:-none}"
 echo "== quintara-sim ($mode) is listening: stock $stock, futures $future, market $market"
 
@@ -74,6 +79,8 @@ run quintara-stock-trader "$stock"
 t=quintara-stock-trader.out
 check $t "stock: connected" '^\[stock\] connected$'
 check $t "stock: logged in with account DEMO001" '^\[stock\] logged in as demo, account DEMO001$'
+check $t "stock: orders reconciled after the login" '^\[stock\] reconcile: [0-9]+ orders on the server$'
+check $t "stock: fills reconciled after the login" '^\[stock\] reconcile: [0-9]+ fills on the server$'
 check $t "stock: order placed with a system number" '^\[stock\] order placed: .*system no S[0-9]+$'
 check $t "stock: order status pushed" '^\[stock\] order status: S[0-9]+ Queued'
 check $t "stock: order filled" '^\[stock\] filled: buy 100 HKEX 00700 @ [0-9.]+ HKD'
@@ -87,6 +94,8 @@ check $t "stock: logged out" '^\[stock\] logged out \(0\)$'
 run quintara-futures-trader "$future"
 t=quintara-futures-trader.out
 check $t "futures: logged in with account DEMO001" '^\[futures\] logged in as demo, account DEMO001$'
+check $t "futures: orders reconciled after the login" '^\[futures\] reconcile: [0-9]+ orders on the server$'
+check $t "futures: fills reconciled after the login" '^\[futures\] reconcile: [0-9]+ fills on the server$'
 check $t "futures: order placed with a system number" '^\[futures\] order placed: .*system no F[0-9]+$'
 check $t "futures: order filled" '^\[futures\] filled: buy 1 HKEX HSI2612 @ [0-9.]+ HKD'
 check $t "futures: order status Filled" '^\[futures\] order status: F[0-9]+ Filled, filled 1 of 1, remaining 0$'
@@ -106,6 +115,24 @@ check $t "market: full quotes of a future" '^\[market\] quote F HKEX HSI2612 '
 check $t "market: quote updates" '^\[market\] quote Y '
 
 stop_sim
+
+# A connection the server drops: the watcher logs in again when the library has reconnected (10
+# seconds later) and subscribes again after the login answer, so quotes arrive on the new connection.
+echo
+echo "== quintara-sim again, dropping every connection 3 seconds after it was accepted"
+start_sim "$@" --rate 1 --drop-after 3
+run quintara-market-watcher "$market" 20
+t=quintara-market-watcher.out
+check $t "market: disconnected by the server" '^\[market\] disconnected \(4004\)$'
+if [ "$(grep -c '^\[market\] logged in as demo$' $t)" -ge 2 ] \
+    && sed -n '/^\[market\] disconnected/,$p' $t | grep -q '^\[market\] quote '; then
+    checks+=("  ok      market: logged in and subscribed again after the reconnection")
+else
+    checks+=("  MISSING market: logged in and subscribed again after the reconnection")
+    failures=$((failures + 1))
+fi
+stop_sim
+
 echo
 echo "== summary (quintara-sim $mode)"
 printf '%s\n' "${checks[@]}"

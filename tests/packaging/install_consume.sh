@@ -39,6 +39,16 @@ for h in "$source_dir"/../../include/*.h; do
 done
 [ -f "$libdir/cmake/Quintara/QuintaraConfig.cmake" ] || { echo "CMake package not installed"; exit 1; }
 [ -f "$libdir/pkgconfig/quintara.pc" ] || { echo "quintara.pc not installed"; exit 1; }
+# With the tools built: the simulator, the recorder and their documentation (the field map).
+if [ -e "$build_dir/tools/sim/quintara-sim" ]; then
+    for f in bin/quintara-sim bin/quintara-record share/doc/quintara/quintara-sim.md \
+        share/doc/quintara/quintara-record.md; do
+        [ -f "$prefix/$f" ] || { echo "$f not installed"; exit 1; }
+    done
+    grep -q '^## Field map' "$prefix/share/doc/quintara/quintara-sim.md" || { echo "no field map installed"; exit 1; }
+    "$prefix/bin/quintara-record" --help | grep -q 'usage: quintara-record' \
+        || { echo "the installed quintara-record does not run"; exit 1; }
+fi
 
 # The consumer runs in its own folder so anything it writes stays in the temporary tree.
 run_consumer() {
@@ -49,6 +59,13 @@ run_consumer() {
     for kind in stock future market; do
         grep -q -x "$kind $version" <<<"$out" || { echo "no '$kind $version' line from $exe"; exit 1; }
     done
+    grep -q -x "errors Insufficient funds." <<<"$out" || { echo "no English error text from $exe"; exit 1; }
+    # QuintaraErrors.h has internal linkage only: nothing of it may become a global symbol.
+    if nm -C --extern-only --defined-only "$exe" | grep -q 'Quintara::Errors'; then
+        echo "$exe defines global Quintara::Errors symbols:"
+        nm -C --extern-only --defined-only "$exe" | grep 'Quintara::Errors'
+        exit 1
+    fi
     local resolved
     resolved=$(LD_LIBRARY_PATH="$libdir" ldd "$exe" | awk '$1 == "libquintara.so.1" { print $3 }')
     if [ "$resolved" != "$libdir/libquintara.so.1" ]; then

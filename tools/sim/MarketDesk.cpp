@@ -1,5 +1,6 @@
 #include "MarketDesk.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "RefData.h"
@@ -9,8 +10,8 @@
 
 using WireText::Answer;
 
-MarketDesk::MarketDesk(UserBook& users, PriceFeed& feed, ConnectionMap& connections, bool compress)
-    : m_users(users), m_feed(feed), m_connections(connections), m_bCompress(compress) {}
+MarketDesk::MarketDesk(UserBook& users, PriceFeed& feed, ConnectionMap& connections, bool compress, bool replay)
+    : m_users(users), m_feed(feed), m_connections(connections), m_bCompress(compress), m_bReplay(replay) {}
 
 bool MarketDesk::Handle(SimConnection& c, std::string_view code, const NetInfo& head, std::string_view body) {
     if (code == "LOGINHK1")
@@ -105,6 +106,11 @@ void MarketDesk::Subscribe(SimConnection& c, const NetInfo& head, std::string_vi
         rest = semi == std::string_view::npos ? std::string_view() : rest.substr(semi + 1);
         if (entry.empty()) continue;
         if (entry.find(',') == std::string::npos || entry.size() > 64) return refuse("10024");
+        if (m_bReplay) {
+            keys.push_back(entry);
+            contracts.push_back(nullptr);
+            continue;
+        }
         std::string key;
         const SimContract* contract = Resolve(type == "D", entry, key);
         if (contract == nullptr) return refuse("10026");
@@ -119,6 +125,7 @@ void MarketDesk::Subscribe(SimConnection& c, const NetInfo& head, std::string_vi
         }
         if (c.subscriptions.size() >= 200) return refuse("10027");
         c.subscriptions.insert(keys[i]);
+        if (contracts[i] == nullptr) continue;
         if (PriceFeed::Quote* q = m_feed.Find(contracts[i])) SendQuote(c, PriceFeed::FullRecord(*q));
     }
 }
@@ -149,6 +156,7 @@ void MarketDesk::SendQuote(SimConnection& c, const std::string& record) {
 }
 
 void MarketDesk::Publish() {
+    if (m_bReplay) return;
     ++m_lSteps;
     for (auto& [fd, c] : m_connections) {
         if (c->Kind() != SimKind::Market || !c->loggedIn) continue;
@@ -165,4 +173,24 @@ void MarketDesk::Publish() {
             if (m_lSteps % 30 == 0) SendQuote(*c, PriceFeed::StatusRecord(*q));
         }
     }
+}
+
+void MarketDesk::Broadcast(const std::string& body, bool compressed) {
+    const std::string message = Answer("MARKET01", 0, "0", body, compressed ? "1" : "");
+    for (auto& [fd, c] : m_connections)
+        if (c->Kind() == SimKind::Market && c->loggedIn && !c->subscriptions.empty()) c->Send(message);
+}
+
+bool MarketDesk::HasSubscribers() const {
+    for (const auto& [fd, c] : m_connections)
+        if (c->Kind() == SimKind::Market && c->loggedIn && !c->subscriptions.empty()) return true;
+    return false;
+}
+
+size_t MarketDesk::MaxPendingOutput() const {
+    size_t most = 0;
+    for (const auto& [fd, c] : m_connections)
+        if (c->Kind() == SimKind::Market && c->loggedIn && !c->subscriptions.empty())
+            most = std::max(most, c->PendingOutput());
+    return most;
 }

@@ -11,13 +11,22 @@
 // and sends trade dates and quotes of the subscribed contracts.
 class MarketDesk {
 public:
-    MarketDesk(UserBook& users, PriceFeed& feed, ConnectionMap& connections, bool compress);
+    // `replay`: the quotes come from a recording (Broadcast) instead of the feed, and any
+    // well-formed subscription entry is taken, since a recording may hold any contract.
+    MarketDesk(UserBook& users, PriceFeed& feed, ConnectionMap& connections, bool compress, bool replay);
 
     // False when the code is not a market request.
     bool Handle(SimConnection& c, std::string_view code, const NetInfo& head, std::string_view body);
     // One step of the quote stream: a 'Y' update per subscribed contract, a full quote every tenth
     // step, an 'M' update every thirtieth.
     void Publish();
+    // Replay: one recorded quote body to every logged-in connection with a subscription, in a
+    // "MARKET01" message (transfer mode "1" for a body that was received compressed).
+    void Broadcast(const std::string& body, bool compressed);
+    // Replay: whether a logged-in connection has a subscription, and the largest output not yet
+    // written to one of them (the replay waits while a subscriber falls behind).
+    bool HasSubscribers() const;
+    size_t MaxPendingOutput() const;
 
 private:
     void Login(SimConnection& c, const NetInfo& head, std::string_view body);
@@ -31,5 +40,6 @@ private:
     PriceFeed& m_feed;
     ConnectionMap& m_connections;
     bool m_bCompress;
+    bool m_bReplay;
     int64_t m_lSteps = 0;
 };

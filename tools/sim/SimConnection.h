@@ -50,6 +50,8 @@ public:
     // Writes pending output; false on a write error or when the output overflowed.
     bool WriteOutput();
     bool WantsWrite() const { return !m_strOut.empty() || !m_batch.empty(); }
+    // Bytes framed and not yet written.
+    size_t PendingOutput() const { return m_strOut.size() - m_nOutSent; }
 
     // Key exchange and AES.
     void SetSession(const std::string& key, const std::string& iv);

@@ -29,11 +29,15 @@ const char* SimOptions::Usage() {
            "  --drop-after SECONDS      close each connection SECONDS after it was accepted\n"
            "  --force-logout-after S    send FORCE_LOGOUT S seconds after a connection was accepted\n"
            "  --users FILE              more users (see tools/sim/README.md)\n"
+           "  --replay FILE             play a recording of quintara-record to the market subscribers\n"
+           "                            in place of the simulator's own quotes\n"
+           "  --speed X                 replay X times as fast as recorded (default 1; 0 = no pauses)\n"
            "  --help                    this text\n"
            "Prints one line per kind to stdout: 'stock tcp://127.0.0.1:P', 'future ...', 'market ...'.\n";
 }
 
 bool SimOptions::Parse(int argc, char** argv, std::string& error) {
+    bool speedGiven = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
@@ -72,10 +76,29 @@ bool SimOptions::Parse(int argc, char** argv, std::string& error) {
             }
             usersFile = value;
             ++i;
+        } else if (arg == "--replay") {
+            if (value == nullptr || *value == '\0') {
+                error = "--replay needs a file name";
+                return false;
+            }
+            replayFile = value;
+            ++i;
+        } else if (arg == "--speed") {
+            if (!ReadNumber(value, 0, 1e6, number)) {
+                error = "--speed needs a number from 0 to 1000000";
+                return false;
+            }
+            speed = number;
+            speedGiven = true;
+            ++i;
         } else {
             error = "unknown option: " + arg;
             return false;
         }
+    }
+    if (speedGiven && replayFile.empty()) {
+        error = "--speed needs --replay";
+        return false;
     }
     return true;
 }

@@ -35,7 +35,9 @@ SimServer::SimServer(const SimOptions& options, UserBook& users)
       m_futureBook(true, m_feed),
       m_stockDesk(TradeProtocol::Stock(), users, m_stockBook, m_connections, options.compress),
       m_futureDesk(TradeProtocol::Futures(), users, m_futureBook, m_connections, options.compress),
-      m_marketDesk(users, m_feed, m_connections, options.compress) {}
+      m_marketDesk(users, m_feed, m_connections, options.compress, !options.replayFile.empty()) {
+    if (!options.replayFile.empty()) m_replay = std::make_unique<ReplayFeed>(options.replayFile, options.speed);
+}
 
 SimServer::~SimServer() {
     m_connections.clear();
@@ -44,6 +46,7 @@ SimServer::~SimServer() {
 }
 
 bool SimServer::Start(std::string& error) {
+    if (m_replay && !m_replay->Open(error)) return false;
     m_rsa = std::make_unique<RsaKeyPair>();
     if (!m_rsa->Valid()) {
         error = "cannot make the RSA-1024 key";
@@ -206,6 +209,7 @@ void SimServer::Timers(double now) {
         m_feed.Step();
         m_marketDesk.Publish();
     }
+    if (m_replay) Replay(now);
     if (now >= m_dNextMatch) {
         m_dNextMatch = now + 0.25;
         m_stockDesk.Match();
@@ -224,6 +228,26 @@ void SimServer::Timers(double now) {
         }
     }
     for (int fd : drop) Close(fd, "--drop-after");
+}
+
+void SimServer::Replay(double now) {
+    // A subscriber whose output is this far behind holds the replay back rather than being dropped.
+    constexpr size_t kMaxBehind = 4u << 20;
+    constexpr size_t kMaxPerPass = 2000;
+    if (m_replay->Finished()) return;
+    if (!m_replay->Started()) {
+        if (!m_marketDesk.HasSubscribers()) return;
+        m_replay->Start(now);
+        SimLog("replay started: " + m_options.replayFile);
+    }
+    if (m_marketDesk.MaxPendingOutput() > kMaxBehind) return;
+    m_replayBodies.clear();
+    m_replay->Due(now, kMaxPerPass, m_replayBodies);
+    for (const std::string& body : m_replayBodies) m_marketDesk.Broadcast(body, ReplayFeed::LooksCompressed(body));
+    if (m_replay->Finished()) {
+        if (!m_replay->Error().empty()) SimLog("replay stopped: " + m_replay->Error());
+        SimLog("replay finished: " + std::to_string(m_replay->Sent()) + " quotes sent");
+    }
 }
 
 void SimServer::Run(volatile std::sig_atomic_t& stop) {

@@ -3,9 +3,11 @@
 #include <csignal>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "MarketDesk.h"
 #include "PriceFeed.h"
+#include "ReplayFeed.h"
 #include "RsaKeyPair.h"
 #include "SimOptions.h"
 #include "TradingBook.h"
@@ -36,6 +38,7 @@ private:
     void OnPayload(SimConnection& c, const std::string& payload);
     void OnMessage(SimConnection& c, const std::string& text);
     void Timers(double now);
+    void Replay(double now);
     void Close(int fd, const char* why);
 
     SimOptions m_options;
@@ -48,6 +51,8 @@ private:
     TradingDesk m_stockDesk;
     TradingDesk m_futureDesk;
     MarketDesk m_marketDesk;
+    std::unique_ptr<ReplayFeed> m_replay;  // with --replay
+    std::vector<std::string> m_replayBodies;
     int m_listen[3] = {-1, -1, -1};
     int m_port[3] = {0, 0, 0};
     int m_iNextId = 1;

@@ -1,8 +1,10 @@
 // quintara-sim: a local server for the stock, futures and market protocols (tools/sim/README.md).
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
+#include "RecordingReader.h"
 #include "SimLog.h"
 #include "SimOptions.h"
 #include "SimServer.h"
@@ -33,6 +35,15 @@ int main(int argc, char** argv) {
     if (!options.usersFile.empty() && !users.Load(options.usersFile, error)) {
         std::fprintf(stderr, "quintara-sim: %s\n", error.c_str());
         return 2;
+    }
+    if (!options.replayFile.empty()) {
+        // The whole recording is checked first: a damaged file is refused before anyone connects.
+        uint64_t records = 0;
+        if (!RecordingReader::Check(options.replayFile, records, error)) {
+            std::fprintf(stderr, "quintara-sim: %s\n", error.c_str());
+            return 2;
+        }
+        SimLog("replay of " + std::to_string(records) + " quotes from " + options.replayFile);
     }
     struct sigaction sa {};
     sa.sa_handler = OnSignal;

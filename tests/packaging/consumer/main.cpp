@@ -1,5 +1,6 @@
 // A tiny application built against the installed library (compiled as C++11).
 #include <QuintaraApi.h>
+#include <QuintaraErrors.h>
 
 #include <cstdio>
 #include <cstring>
@@ -11,6 +12,9 @@ int main() {
     if (stock == NULL || future == NULL || market == NULL) return 1;
     std::printf("stock %s\nfuture %s\nmarket %s\n", Quintara::CStockApi::GetVersion(),
                 Quintara::CFutureApi::GetVersion(), Quintara::CMarketApi::GetVersion());
+    // The error names and English texts are header only.
+    std::printf("errors %s\n", Quintara::Errors::EnglishText(Quintara::Errors::Stock::InsufficientFunds,
+                                                             Quintara::Errors::StockKind));
     stock->Release();
     future->Release();
     market->Release();
