@@ -22,11 +22,19 @@ Handle* HandleOf(PyObject* self) {
 }
 
 // API objects take part in garbage collection: an event object that refers back to its API object
-// makes a cycle through the C++ side, which the collector then sees and releases.
+// makes a cycle through the C++ side, which the collector then sees and releases. The release runs
+// as the finalizer, which the collector calls before it clears any object of the cycle: the event
+// object is still whole for a callback that runs meanwhile.
 template <class Handle>
 void SetGcSlots(PyHeapTypeObject* heapType) {
     PyTypeObject* type = &heapType->ht_type;
     type->tp_flags |= Py_TPFLAGS_HAVE_GC;
+    type->tp_finalize = [](PyObject* self) {
+        PyObject *errorType, *value, *traceback;
+        PyErr_Fetch(&errorType, &value, &traceback);
+        if (Handle* handle = HandleOf<Handle>(self)) handle->Release();
+        PyErr_Restore(errorType, value, traceback);
+    };
     type->tp_traverse = [](PyObject* self, visitproc visit, void* arg) -> int {
         Py_VISIT(Py_TYPE(self));
         if (Handle* handle = HandleOf<Handle>(self)) Py_VISIT(handle->Target());
