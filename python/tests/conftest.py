@@ -214,10 +214,6 @@ def in_tmp(tmp_path, monkeypatch):
     monkeypatch.chdir(tmp_path)
 
 
-def threads_of_process():
-    return len(os.listdir("/proc/self/task"))
-
-
 def wait_until(condition, timeout=WAIT):
     deadline = time.monotonic() + timeout
     while not condition():

@@ -14,7 +14,7 @@ import weakref
 import pytest
 
 import quintara
-from conftest import WAIT, example, recording, threads_of_process, wait_until
+from conftest import WAIT, example, wait_until
 
 
 class Counter(quintara.IMarketEvent):
@@ -22,8 +22,10 @@ class Counter(quintara.IMarketEvent):
         self.quotes = 0
         self.reached = threading.Event()
         self.target = 0
+        self.thread = None  # the receive thread's id
 
     def OnRspMarketData(self, data, rsp_info, request_id, is_last):
+        self.thread = threading.get_native_id()
         self.quotes += 1
         if self.quotes == self.target:
             self.reached.set()
@@ -37,10 +39,15 @@ class Counter(quintara.IMarketEvent):
 
 def stream(address, events):
     api = quintara.CMarketApi.CreateMarketApi(False, "")
+    events.api = api  # before Init: callbacks may start before Init has returned
     api.RegisterSpi(events)
     api.RegisterNameServer(address)
     assert api.Init()
     return api
+
+
+def thread_ended(tid):
+    return wait_until(lambda: not os.path.exists(f"/proc/self/task/{tid}"))
 
 
 def test_exception_in_a_callback_is_reported_and_the_stream_goes_on(quote_server, monkeypatch):
@@ -87,24 +94,23 @@ print("still running")
 
 
 def test_release_from_inside_a_callback(quote_server):
-    baseline = threads_of_process()
     outcome = []
 
     class Releasing(Counter):
         def OnRspMarketData(self, data, rsp_info, request_id, is_last):
             super().OnRspMarketData(data, rsp_info, request_id, is_last)
             if self.quotes == 10:
-                api.Release()
-                outcome.append(repr(api))
+                self.api.Release()
+                outcome.append(repr(self.api))
                 with pytest.raises(RuntimeError):
-                    api.ReqMarketData(quintara.CMarketReqMarketDataField(), 1)
+                    self.api.ReqMarketData(quintara.CMarketReqMarketDataField(), 1)
                 outcome.append(data.Item01)  # still readable after the library let go of it
 
     events = Releasing()
     api = stream(quote_server(repeat=None).address, events)
     assert wait_until(lambda: len(outcome) == 2)
     assert outcome == ["<quintara.CMarketApi (released)>", "%05d" % 9]
-    assert wait_until(lambda: threads_of_process() == baseline), "the receive thread did not end"
+    assert thread_ended(events.thread), "the receive thread did not end"
     assert events.quotes == 10
     api.Release()  # a second Release does nothing
 
@@ -168,13 +174,12 @@ def test_a_waiting_request_lets_other_threads_run(plain_sim):
 
 
 def test_context_manager_releases(quote_server):
-    baseline = threads_of_process()
     events = Counter()
     with stream(quote_server(repeat=None).address, events) as api:
         assert repr(api) == "<quintara.CMarketApi>"
         events.wait_for(100)
     assert repr(api) == "<quintara.CMarketApi (released)>"
-    assert threads_of_process() == baseline
+    assert thread_ended(events.thread)
     for call in (api.Init, lambda: api.RegisterNameServer("tcp://127.0.0.1:1"), lambda: api.RegisterSpi(None),
                  lambda: api.SetHeartBeatTimeout(10, True)):
         with pytest.raises(RuntimeError, match="released"):
@@ -186,17 +191,16 @@ def test_context_manager_releases(quote_server):
 def test_dropped_objects_are_released(quote_server, cycle):
     """Dropped without Release, alone or in a cycle with its event object (which refers to the API
     object): the library object is released, its thread ends, the event object is freed."""
-    baseline = threads_of_process()
     events = Counter()
     api = stream(quote_server(repeat=None).address, events)
-    if cycle:
-        events.api = api
+    if not cycle:
+        del events.api
     events.wait_for(100)
-    gone = weakref.ref(events)
+    gone, thread = weakref.ref(events), events.thread
     del api, events
     gc.collect()
     assert gone() is None
-    assert wait_until(lambda: threads_of_process() == baseline)
+    assert thread_ended(thread)
 
 
 def test_misuse_raises():
