@@ -20,10 +20,15 @@ jobs=$(nproc 2>/dev/null || echo 2)
 # clang-tidy needs the compile commands, and the sources of generated headers, if any, built.
 bench=OFF
 [ -f bench/CMakeLists.txt ] && bench=ON
+# The Python bindings are checked when their Debian packages are there (scripts/test.sh installs them).
+python=OFF
+dpkg -s python3-dev pybind11-dev >/dev/null 2>&1 && python=ON
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_EXPORT_COMPILE_COMMANDS=ON \
-    -DQUINTARA_BUILD_TESTS=ON -DQUINTARA_BUILD_BENCH="$bench" >/dev/null
+    -DQUINTARA_BUILD_TESTS=ON -DQUINTARA_BUILD_BENCH="$bench" -DQUINTARA_BUILD_PYTHON="$python" >/dev/null
+if [ "$python" = ON ]; then cmake --build "$build" --target quintara_python_generated >/dev/null; fi
 
 mapfile -t files < <(git ls-files 'src/*.cpp' 'tools/*.cpp' 'examples/*.cpp' 'tests/support/*.cpp' 'bench/*.cpp' \
+    'python/*.cpp' \
     | while read -r f; do grep -q "\"file\": \"[^\"]*/$f\"" "$build/compile_commands.json" && echo "$f"; done)
 
 status=0
@@ -35,9 +40,9 @@ if ! printf '%s\n' "${files[@]}" | xargs -P "$jobs" -n 4 clang-tidy -p "$build" 
 fi
 
 echo "== cppcheck"
-mapfile -t dirs < <(for d in src tools examples tests/support bench; do [ -d "$d" ] && echo "$d"; done)
+mapfile -t dirs < <(for d in src tools examples tests/support bench python/src; do [ -d "$d" ] && echo "$d"; done)
 if ! cppcheck --enable=warning,performance,portability --std=c++17 --inline-suppr --quiet -j "$jobs" \
-    -I include -I src -I tests --suppress=missingIncludeSystem --error-exitcode=1 "${dirs[@]}"; then
+    -I include -I src -I tests -I python/src --suppress=missingIncludeSystem --error-exitcode=1 "${dirs[@]}"; then
     echo "cppcheck: findings above" >&2
     status=1
 fi

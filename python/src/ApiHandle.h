@@ -104,7 +104,13 @@ public:
         return std::unique_ptr<ApiHandle>(new ApiHandle(api));
     }
 
-    ~ApiHandle() override { Release(); }
+    ~ApiHandle() override {
+        try {
+            Release();
+        } catch (...) {  // NOLINT(bugprone-empty-catch): a destructor cannot report; Release only
+                         // throws on a failure of the system's mutex or thread calls
+        }
+    }
 
     bool Init() {
         InUse use(*this);

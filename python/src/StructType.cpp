@@ -366,7 +366,7 @@ PyObject* Repr(PyObject* self) {
 }
 
 PyObject* RichCompare(PyObject* a, PyObject* b, int op) {
-    if ((op != Py_EQ && op != Py_NE) || Py_TYPE(a) != Py_TYPE(b)) Py_RETURN_NOTIMPLEMENTED;
+    if ((op != Py_EQ && op != Py_NE) || Py_TYPE(a) != Py_TYPE(b)) return Py_NewRef(Py_NotImplemented);
     const StructSpec& s = SpecOf(As(a));
     bool equal = true;
     for (size_t i = 0; i < s.count && equal; ++i) {
@@ -402,7 +402,7 @@ PyObject* SetState(PyObject* self, PyObject* state) {
         return nullptr;
     }
     if (ApplyKeywords(As(self), state, ".__setstate__()") != 0) return nullptr;
-    Py_RETURN_NONE;
+    return Py_NewRef(Py_None);
 }
 
 PyMethodDef kMethods[] = {
