@@ -9,6 +9,7 @@ import signal
 import subprocess
 import sys
 import threading
+import time
 import weakref
 
 import pytest
@@ -116,23 +117,23 @@ def test_release_from_inside_a_callback(quote_server):
 
 
 def test_other_python_threads_run_while_quotes_stream(quote_server):
+    """A worker thread runs Python code until it has seen 1000 more quotes arrive meanwhile."""
     events = Counter()
-    progress = []
+    seen = {}
 
-    def worker():  # some 50 ms of work, many switch intervals
-        for _ in range(3000):
-            progress.append(events.quotes)
+    def worker():
+        start, iterations, deadline = events.quotes, 0, time.monotonic() + WAIT
+        while events.quotes < start + 1000 and time.monotonic() < deadline:
+            iterations += 1
             sum(range(1000))
+        seen.update(quotes=events.quotes - start, iterations=iterations)
 
     with stream(quote_server(repeat=None).address, events):
         events.wait_for(1000)
         t = threading.Thread(target=worker)
         t.start()
-        t.join(WAIT)
-        assert not t.is_alive()
-        events.wait_for(events.quotes + 1000)
-    # Quotes kept arriving while the worker ran: both threads progressed together.
-    assert progress[-1] > progress[0]
+        t.join(WAIT * 2)
+    assert seen["quotes"] >= 1000 and seen["iterations"] > 0, seen
 
 
 def test_a_waiting_request_lets_other_threads_run(plain_sim):
