@@ -36,6 +36,8 @@ pwS       password=old1 account=PWS001
 pwF       password=old1 account=PWF001
 quotes    password=q1 account=Q001
 quotes2   password=q1 account=Q002
+quotes3   password=q1 account=Q003
+quotes4   password=q1 account=Q004
 nomarket  password=pw3 account=NM001 market=0
 """
 

@@ -122,3 +122,27 @@ def test_reconnects_after_the_server_drops_the_connection(tmp_path_factory):
             assert code in (4003, 4004)
     finally:
         dropping.stop()
+
+
+def test_second_login_kicks_the_first_out(plain_sim):
+    first, w1 = watch(plain_sim.market, user="quotes3", contracts=())
+    with first:
+        w1.wait("OnRspUserLogin")
+        second, w2 = watch(plain_sim.market, user="quotes3", contracts=())
+        with second:
+            w2.wait("OnRspUserLogin")
+            info, _, last = w1.wait("OnKickOut")
+            assert (info.ErrorMsg, last) == ("此账号在别处登录，当前连接强制退出！！！", True)
+
+
+def test_heartbeats_after_idle_seconds(plain_sim):
+    api = quintara.CMarketApi.CreateMarketApi(False, "")
+    w = Watcher(api, user="quotes4", contracts=())
+    api.RegisterSpi(w)
+    api.SetHeartBeatTimeout(5, True)  # the shortest a market object takes
+    api.RegisterNameServer(plain_sim.market)
+    with api:
+        api.Init()
+        w.wait("OnRspUserLogin")
+        idle = w.wait("OnHeartBeat", timeout=30)[0]
+        assert isinstance(idle, int) and idle >= 5
