@@ -48,7 +48,7 @@ def test_memory_is_flat_over_a_million_quotes(quote_server, monkeypatch):
         rss_before = rss()
         tracemalloc.start()
         traced_before = tracemalloc.get_traced_memory()[0]
-        events.wait_for(WARM_UP + QUOTES)
+        events.wait_for(WARM_UP + QUOTES, timeout=600)  # a bound for a loaded machine, not a speed check
         traced_after = tracemalloc.get_traced_memory()[0]
         tracemalloc.stop()
         rss_after = rss()

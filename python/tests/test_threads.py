@@ -31,11 +31,11 @@ class Counter(quintara.IMarketEvent):
         if self.quotes == self.target:
             self.reached.set()
 
-    def wait_for(self, quotes):
+    def wait_for(self, quotes, timeout=WAIT):
         self.reached.clear()
         self.target = quotes
         if self.quotes < quotes:
-            assert self.reached.wait(WAIT), f"{self.quotes} of {quotes} quotes"
+            assert self.reached.wait(timeout), f"{self.quotes} of {quotes} quotes"
 
 
 def stream(address, events):
