@@ -34,6 +34,10 @@ const RowInfo kRows[] = {
     {"BM_EndToEndSdk/real_time", "end to end over loopback: market object", "quotes", "items_per_second", 0, 0, true},
     {"BM_EndToEndRaw/real_time", "end to end over loopback: plain read loop", "quotes", "items_per_second", 0, 0,
      false},
+    {"BM_PythonQuotes/members:1", "full quotes into Python, one member read", "quotes", "items_per_second", 0, 0,
+     false},
+    {"BM_PythonQuotes/members:66", "full quotes into Python, all members read", "quotes", "items_per_second", 0, 0,
+     false},
 };
 
 const RowInfo* Find(const std::string& name) {
@@ -148,20 +152,23 @@ void SummaryReporter::ReportRuns(const std::vector<Run>& runs) {
 
 void SummaryReporter::Finalize() {
     std::printf("%s", kLine);
-    const auto ratio = [this](const char* what, const char* a, const char* b, const char* goal) {
+    // goal: the lowest ratio that meets the target (0: no target).
+    const auto ratio = [this](const char* what, const char* a, const char* b, double goal) {
         const auto ia = m_mapRate.find(a);
         const auto ib = m_mapRate.find(b);
         if (ia == m_mapRate.end() || ib == m_mapRate.end() || ib->second <= 0) return;
         const double r = ia->second / ib->second;
         std::printf("%-48s %11.2f", what, r);
-        if (goal != nullptr) std::printf("   target %s: %s", goal, r >= 0.40 ? "met" : "NOT met");
+        if (goal > 0) std::printf("   target >= %.2f: %s", goal, r >= goal ? "met" : "NOT met");
         std::printf("\n");
     };
     ratio("ratio end to end, market object / plain loop", "BM_EndToEndSdk/real_time", "BM_EndToEndRaw/real_time",
-          ">= 0.40");
-    ratio("ratio full quotes, logging on / off", "BM_QuoteFull/log:1", "BM_QuoteFull/log:0", nullptr);
-    ratio("ratio full quotes, batches of 100 / single", "BM_QuoteBatch100/log:0", "BM_QuoteFull/log:0", nullptr);
-    ratio("ratio 'Y' updates / full quotes", "BM_QuoteUpdateY/log:0", "BM_QuoteFull/log:0", nullptr);
+          0.40);
+    ratio("ratio full quotes, logging on / off", "BM_QuoteFull/log:1", "BM_QuoteFull/log:0", 0);
+    ratio("ratio full quotes, batches of 100 / single", "BM_QuoteBatch100/log:0", "BM_QuoteFull/log:0", 0);
+    ratio("ratio 'Y' updates / full quotes", "BM_QuoteUpdateY/log:0", "BM_QuoteFull/log:0", 0);
+    ratio("ratio Python one member / C++, full quotes", "BM_PythonQuotes/members:1", "BM_QuoteFull/log:0", 0.20);
+    ratio("ratio Python all members / C++, full quotes", "BM_PythonQuotes/members:66", "BM_QuoteFull/log:0", 0);
     std::printf("Load average at end: %s\n", LoadAverage().c_str());
     std::fflush(stdout);
 }

@@ -19,8 +19,15 @@ fi
 
 dir=build/bench
 jobs=$(nproc 2>/dev/null || echo 2)
+# The Python rows need Debian's python3-dev and pybind11-dev (scripts/test.sh installs them).
+python=OFF
+if dpkg -s python3-dev pybind11-dev >/dev/null 2>&1; then
+    python=ON
+else
+    echo "note: python3-dev or pybind11-dev missing: the Python rows are left out" >&2
+fi
 cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUINTARA_BUILD_BENCH=ON -DQUINTARA_BUILD_TESTS=OFF \
-    -DQUINTARA_BUILD_TOOLS=OFF >/dev/null
+    -DQUINTARA_BUILD_TOOLS=OFF -DQUINTARA_BUILD_PYTHON="$python" >/dev/null
 cmake --build "$dir" -j "$jobs" --target quintara_bench >/dev/null
 
 # The market object always logs below the working folder (CoreLog/): run in a folder of our own.

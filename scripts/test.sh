@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the library and runs the test suites and checks in six stages:
-#   1. build/relwithdebinfo  RelWithDebInfo with the benchmarks: every suite (unit, loopback, soak,
-#                            simulator, examples, packaging) and each benchmark once, briefly
+#   1. build/relwithdebinfo  RelWithDebInfo with the benchmarks and the Python module: every suite
+#                            (unit, loopback, soak, simulator, examples, packaging, Python) and each
+#                            benchmark once, briefly
 #   2. build/minimal         a configure with no options and without GoogleTest and Google Benchmark
 #                            (what a machine with only the library's dependencies has), built; then
 #                            the API reference (target docs), which fails on any Doxygen warning
@@ -17,7 +18,7 @@ cd "$(dirname "$0")/.."
 source scripts/lib/deps.sh
 
 quintara_install_deps "${QUINTARA_BUILD_PACKAGES[@]}" "${QUINTARA_TEST_PACKAGES[@]}" "${QUINTARA_LINT_PACKAGES[@]}" \
-    "${QUINTARA_DOCS_PACKAGES[@]}"
+    "${QUINTARA_DOCS_PACKAGES[@]}" "${QUINTARA_PYTHON_PACKAGES[@]}"
 
 jobs=$(nproc 2>/dev/null || echo 2)
 bench=OFF
@@ -84,7 +85,9 @@ configure_and_build() {
 }
 
 begin "RelWithDebInfo build and all tests (build/relwithdebinfo)"
-configure_and_build build/relwithdebinfo RelWithDebInfo "" -DQUINTARA_BUILD_BENCH="$bench"
+# The sanitizer stages leave the Python module out: an extension loaded by the interpreter would
+# need the sanitizer runtime preloaded.
+configure_and_build build/relwithdebinfo RelWithDebInfo "" -DQUINTARA_BUILD_BENCH="$bench" -DQUINTARA_BUILD_PYTHON=ON
 run_ctest build/relwithdebinfo --timeout 600
 done_stage
 

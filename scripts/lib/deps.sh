@@ -31,5 +31,7 @@ QUINTARA_BUILD_PACKAGES=(cmake ninja-build g++ pkg-config libssl-dev zlib1g-dev 
 QUINTARA_TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev)
 # What the API reference needs (the target "docs").
 QUINTARA_DOCS_PACKAGES=(doxygen)
+# What the Python module and its suite need (Debian's python3 with its headers, pybind11, pytest).
+QUINTARA_PYTHON_PACKAGES=(python3 python3-dev pybind11-dev python3-pytest)
 # What the static analysis needs.
 QUINTARA_LINT_PACKAGES=(clang-tidy cppcheck)

@@ -8,10 +8,13 @@
 #                 WORK_DIR/sim.log)
 # Prints the transcript of each program, then one summary line per step. Exits 0 when every
 # expected step appeared, 1 otherwise. Used by scripts/demo.sh and by the "examples" test.
+# With QUINTARA_PYTHONPATH set to the folder of the Python module quintara, the Python market
+# watcher (python/examples/market_watcher.py) runs too.
 set -uo pipefail
 
 sim=$1 bin=$2 work=$3
 shift 3
+examples_py=$(cd "$(dirname "$0")/../../python/examples" 2>/dev/null && pwd)
 mkdir -p "$work"
 cd "$work" || exit 1
 
@@ -113,6 +116,24 @@ check $t "market: broker queue" '^\[market\] brokers HKEX,00700\|B:'
 check $t "market: full quotes of a stock" '^\[market\] quote F HKEX 00700 +TENCENT +last [0-9.]+ +bid [0-9.]+ +ask [0-9.]+'
 check $t "market: full quotes of a future" '^\[market\] quote F HKEX HSI2612 '
 check $t "market: quote updates" '^\[market\] quote Y '
+
+if [ -n "${QUINTARA_PYTHONPATH:-}" ]; then
+    python_watcher=$examples_py/market_watcher.py
+    echo
+    echo "== python3 market_watcher.py $market 15"
+    PYTHONPATH="$QUINTARA_PYTHONPATH" timeout 60 "${QUINTARA_PYTHON:-/usr/bin/python3}" "$python_watcher" "$market" 15 \
+        >python-market-watcher.out 2>&1
+    rc=$?
+    cat python-market-watcher.out
+    if [ "$rc" -ne 0 ]; then
+        checks+=("  FAILED  market_watcher.py exited with $rc")
+        failures=$((failures + 1))
+    fi
+    t=python-market-watcher.out
+    check $t "python market: logged in" '^\[market\] logged in as demo$'
+    check $t "python market: full quotes with depth" '^\[market\] quote F HKEX 00700 +TENCENT +last [0-9.]+ +bid [0-9.]+'
+    check $t "python market: quote updates" '^\[market\] quote Y '
+fi
 
 stop_sim
 

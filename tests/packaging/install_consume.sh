@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the built tree into a temporary prefix, checks the installed layout, then builds and runs
 # a small C++11 consumer against that prefix twice: through find_package(Quintara) and through
-# pkg-config. Both runs must print the library version.
+# pkg-config. Both runs must print the library version. When the build has the Python module, the
+# installed module must load the installed library and report the version too.
 #
 # usage: install_consume.sh BUILD_DIR SOURCE_DIR CXX_COMPILER CMAKE_GENERATOR
 set -euo pipefail
@@ -89,5 +90,22 @@ pc_version=$(pkg-config --modversion quintara)
 "$cxx" -std=c++11 -Wall -Wextra -Werror -pedantic "$source_dir/consumer/main.cpp" -o "$work/pc-consumer" \
     $(pkg-config --cflags --libs quintara)
 run_consumer "$work/pc-consumer"
+
+if grep -q '^QUINTARA_BUILD_PYTHON:BOOL=ON$' "$build_dir/CMakeCache.txt"; then
+    step "installed Python module"
+    module=$(find "$prefix" -name 'quintara.cpython-*.so' -print -quit)
+    [ -n "$module" ] || { echo "the Python module is not installed"; exit 1; }
+    resolved=$(ldd "$module" | awk '$1 == "libquintara.so.1" { print $3 }')
+    if [ "$(readlink -f "$resolved")" != "$(readlink -f "$libdir/libquintara.so.1")" ]; then
+        echo "$module loads libquintara from '$resolved'"
+        exit 1
+    fi
+    python=$(sed -n 's/^Python3_EXECUTABLE:[A-Z]*=//p' "$build_dir/CMakeCache.txt")
+    out=$(cd "$work/run" && PYTHONPATH="$(dirname "$module")" "${python:-python3}" -c \
+        'import quintara; print(quintara.__file__); print(quintara.CMarketApi.GetVersion())')
+    echo "$out"
+    [ "$(sed -n 1p <<<"$out")" = "$module" ] || { echo "imported another quintara module"; exit 1; }
+    [ "$(sed -n 2p <<<"$out")" = "$version" ] || { echo "no version $version from the Python module"; exit 1; }
+fi
 
 echo "install and consume: ok"

@@ -1,0 +1,117 @@
+#include "ApiHandle.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "Gil.h"
+
+namespace py = pybind11;
+
+namespace QuintaraPython {
+
+namespace {
+
+// Every object not yet released (with the lock held).
+std::vector<HandleBase*>& Live() {
+    static std::vector<HandleBase*> live;
+    return live;
+}
+
+// How long the interpreter's exit waits for receive threads that still run a callback.
+constexpr long kExitWaitMs = 10000;
+
+}  // namespace
+
+const char* TextArgument(const std::string& text, const char* name) {
+    if (text.find('\0') != std::string::npos) throw py::value_error(std::string(name) + ": the text holds a NUL character");
+    return text.c_str();
+}
+
+const char* TextArgument(const std::optional<std::string>& text, const char* name) {
+    return text ? TextArgument(*text, name) : "";
+}
+
+SignalBlock::SignalBlock() {
+    sigset_t block;
+    sigfillset(&block);
+    // Faults stay deliverable where they happen.
+    for (int fault : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGSYS, SIGABRT}) sigdelset(&block, fault);
+    pthread_sigmask(SIG_BLOCK, &block, &m_old);
+}
+
+SignalBlock::~SignalBlock() {
+    pthread_sigmask(SIG_SETMASK, &m_old, nullptr);
+}
+
+HandleBase::HandleBase(const char* className, EventSink* sink) : m_pClassName(className), m_pSink(sink) {
+    Live().push_back(this);
+}
+
+HandleBase::~HandleBase() {
+    // The derived class has released the library object; only the bookkeeping is left.
+    auto& live = Live();
+    live.erase(std::remove(live.begin(), live.end(), this), live.end());
+}
+
+HandleBase::InUse::InUse(HandleBase& handle) : m_handle(handle) {
+    if (handle.Released()) throw std::runtime_error(std::string("this ") + handle.m_pClassName + " has been released");
+    handle.m_nInUse.fetch_add(1);
+}
+
+HandleBase::InUse::~InUse() {
+    if (m_handle.m_nInUse.fetch_sub(1) == 1 && m_handle.m_bReleasing.load()) {
+        std::lock_guard<std::mutex> lock(m_handle.m_mtxInUse);
+        m_handle.m_cvInUse.notify_all();
+    }
+}
+
+void HandleBase::Release() {
+    EventSink* sink = m_pSink;
+    if (sink == nullptr) return;
+    m_pSink = nullptr;  // from here on every operation raises
+    auto& live = Live();
+    live.erase(std::remove(live.begin(), live.end(), this), live.end());
+    const bool fromOwnCallback = sink->InCallbackOnThisThread();
+    sink->Mute();
+    {
+        py::gil_scoped_release nogil;
+        m_bReleasing = true;
+        {
+            std::unique_lock<std::mutex> lock(m_mtxInUse);
+            m_cvInUse.wait(lock, [this] { return m_nInUse.load() == 0; });
+        }
+        // From an application thread this returns once the receive thread has ended; from inside
+        // one of our callbacks it returns at once and the library finishes after the callback.
+        ReleaseApi();
+    }
+    // Dropping the event object may drop the last reference to this object's Python owner: `this`
+    // is not touched any more from here on.
+    if (fromOwnCallback) {
+        sink->DeleteAfterCallback();
+        sink->DropTarget();
+    } else {
+        delete sink;
+    }
+}
+
+void HandleBase::RegisterSpi(const py::object& spi) {
+    if (Released()) throw std::runtime_error(std::string("this ") + m_pClassName + " has been released");
+    if (!m_pSink->SetTarget(spi.ptr())) throw py::error_already_set();
+}
+
+std::string HandleBase::Repr() const {
+    return std::string("<quintara.") + m_pClassName + (Released() ? " (released)>" : ">");
+}
+
+void HandleBase::ReleaseAll() {
+    while (!Live().empty()) {
+        HandleBase* handle = Live().back();
+        // Another thread may drop the last reference while Release runs without the lock.
+        const py::object keep = handle->PythonOwner();
+        handle->Release();
+    }
+    py::gil_scoped_release nogil;
+    WaitForReceiveThreads(kExitWaitMs);
+}
+
+}  // namespace QuintaraPython
