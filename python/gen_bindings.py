@@ -65,6 +65,11 @@ DECL = re.compile(r"^(virtual\s+|static\s+)(.*?)\b(\w+)\s*\((.*)\)\s*(const\s*)?
 DESTRUCTOR = re.compile(r"^(virtual\s+)?~\w+\(\)\s*(override\s*)?(\{\s*\}|=\s*default\s*;)$")
 
 
+def comment_text(comment):
+    """The text of a // comment, /// and ///< (the reference documentation's markers) included."""
+    return re.sub(r"^//[/!]?<?", "", comment).strip()
+
+
 def snake(name):
     """requestId -> request_id, isLast -> is_last, writeLog -> write_log."""
     return re.sub(r"(?<=[a-z0-9])([A-Z])", lambda m: "_" + m.group(1).lower(), name)
@@ -103,7 +108,7 @@ def parse_headers(paths):
                 line, pending = pending, ""
                 where = f"{path}:{pending_line}"
             if line.startswith("//"):
-                text = line[2:].strip()
+                text = comment_text(line)
                 if not re.fullmatch(r"-+", text):
                     comment.append(text)
                 continue
@@ -155,7 +160,7 @@ def parse_headers(paths):
                     params = [parse_param(p, where) for p in m.group(4).split(",")]
                 doc = list(comment)
                 if m.group(7):
-                    doc.append(m.group(7)[2:].strip())
+                    doc.append(comment_text(m.group(7)))
                 current.methods.append(Method(m.group(3), result, params, doc, static))
                 comment = []
                 continue

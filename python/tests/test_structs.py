@@ -1,7 +1,6 @@
 """The struct classes and the completeness of the module against the public headers."""
 
 import copy
-import glob
 import os
 import pickle
 import re
@@ -15,7 +14,9 @@ from conftest import SOURCE
 sys.path.insert(0, os.path.join(SOURCE, "python"))
 import gen_bindings  # noqa: E402  (the generator's header reader)
 
-HEADERS = sorted(glob.glob(os.path.join(SOURCE, "include", "*.h")))
+# The headers the module binds (QuintaraErrors.h holds only constants and is not bound).
+HEADERS = [os.path.join(SOURCE, "include", h)
+           for h in ("QuintaraDefine.h", "QuintaraStockApi.h", "QuintaraFutureApi.h", "QuintaraMarketApi.h")]
 STRUCTS, CLASSES = gen_bindings.parse_headers(HEADERS)
 
 
