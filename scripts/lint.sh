@@ -18,10 +18,8 @@ build=build/lint
 jobs=$(nproc 2>/dev/null || echo 2)
 
 # clang-tidy needs the compile commands, and the sources of generated headers, if any, built.
-bench=OFF
-[ -f bench/CMakeLists.txt ] && bench=ON
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_EXPORT_COMPILE_COMMANDS=ON \
-    -DQUINTARA_BUILD_TESTS=ON -DQUINTARA_BUILD_BENCH="$bench" >/dev/null
+    -DQUINTARA_BUILD_TESTS=ON -DQUINTARA_BUILD_BENCH=ON -DQUINTARA_WARNINGS_AS_ERRORS=ON >/dev/null
 
 mapfile -t files < <(git ls-files 'src/*.cpp' 'tools/*.cpp' 'examples/*.cpp' 'tests/support/*.cpp' 'bench/*.cpp' \
     | while read -r f; do grep -q "\"file\": \"[^\"]*/$f\"" "$build/compile_commands.json" && echo "$f"; done)
@@ -35,9 +33,8 @@ if ! printf '%s\n' "${files[@]}" | xargs -P "$jobs" -n 4 clang-tidy -p "$build" 
 fi
 
 echo "== cppcheck"
-mapfile -t dirs < <(for d in src tools examples tests/support bench; do [ -d "$d" ] && echo "$d"; done)
 if ! cppcheck --enable=warning,performance,portability --std=c++17 --inline-suppr --quiet -j "$jobs" \
-    -I include -I src -I tests --suppress=missingIncludeSystem --error-exitcode=1 "${dirs[@]}"; then
+    -I include -I src -I tests --suppress=missingIncludeSystem --error-exitcode=1 src tools examples tests/support bench; then
     echo "cppcheck: findings above" >&2
     status=1
 fi

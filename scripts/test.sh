@@ -16,8 +16,6 @@ source scripts/lib/deps.sh
 quintara_install_deps "${QUINTARA_BUILD_PACKAGES[@]}" "${QUINTARA_TEST_PACKAGES[@]}" "${QUINTARA_LINT_PACKAGES[@]}"
 
 jobs=$(nproc 2>/dev/null || echo 2)
-bench=OFF
-[ -f bench/CMakeLists.txt ] && bench=ON
 
 results=()
 tests_passed=0
@@ -70,17 +68,17 @@ run_ctest() {
     return "$rc"
 }
 
-# configure_and_build DIR BUILD_TYPE SANITIZERS [CMAKE_ARGS...]
+# configure_and_build DIR BUILD_TYPE SANITIZERS [CMAKE_ARGS...]: warnings are errors in CI.
 configure_and_build() {
     local dir=$1 type=$2 sanitize=$3
     shift 3
     cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE="$type" -DQUINTARA_SANITIZE="$sanitize" \
-        -DQUINTARA_BUILD_TESTS=ON "$@"
+        -DQUINTARA_BUILD_TESTS=ON -DQUINTARA_WARNINGS_AS_ERRORS=ON "$@"
     cmake --build "$dir" -j "$jobs"
 }
 
 begin "RelWithDebInfo build and all tests (build/relwithdebinfo)"
-configure_and_build build/relwithdebinfo RelWithDebInfo "" -DQUINTARA_BUILD_BENCH="$bench"
+configure_and_build build/relwithdebinfo RelWithDebInfo "" -DQUINTARA_BUILD_BENCH=ON
 run_ctest build/relwithdebinfo --timeout 600
 done_stage
 

@@ -14,6 +14,7 @@
 #include "foundation/CDynBuffer.h"
 #include "foundation/ErrorCatalogue.h"
 #include "foundation/HP.h"
+#include "foundation/LibraryVersion.h"
 #include "foundation/SystemInfo.h"
 #include "net/NetTiming.h"
 #include "secure/CCipherLayer.h"
@@ -22,8 +23,6 @@
 #include "secure/MessageCut.h"
 #include "secure/NetInfo.h"
 #include "secure/OrvikCode.h"
-
-inline constexpr const char* kQuintaraVersion = "1.18.2.0";
 
 // Which body items and head fields of a sent message the log copy shows as "******".
 struct LogMask {

@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "foundation/LibraryVersion.h"
+
 namespace {
 
 constexpr std::string_view kTagAction = " [动] ";
@@ -210,7 +212,7 @@ void CLogFile::RecordApiVersion(const char* kind) {
     }
     char text[320];
     int written =
-        std::snprintf(text, sizeof text, "Quintara %s Api Version : %s", kind != nullptr ? kind : "", "1.18.2.0");
+        std::snprintf(text, sizeof text, "Quintara %s Api Version : %s", kind != nullptr ? kind : "", kQuintaraVersion);
     size_t length = written < 0 ? 0 : static_cast<size_t>(written);
     WriteLine(kTagAction, std::string_view(), std::string_view(text, length < sizeof text ? length : sizeof text - 1));
 }
