@@ -16,7 +16,6 @@
 #include "foundation/HP.h"
 #include "foundation/LibraryVersion.h"
 #include "foundation/SystemInfo.h"
-#include "net/NetTiming.h"
 #include "secure/CCipherLayer.h"
 #include "secure/CHeadParser.h"
 #include "secure/CRecord.h"
@@ -52,7 +51,7 @@ public:
 
     bool Init() override {
         RecordActionLog("开始初始化系统");
-        if (m_pThread) {  // a second Init on a running object starts nothing
+        if (ReceiveThreadStarted()) {  // a second Init on a running object starts nothing
             RecordActionLog("重复初始化被忽略");
             return false;
         }
@@ -116,8 +115,7 @@ protected:
         int64_t value = seconds;
         if (value < minimum) value = minimum;
         if (value > 86400) value = 86400;
-        m_lHeartBeatTimeout = value;
-        m_bHeartBeatCheck = check;
+        SetHeartBeatSettings(value, check);
     }
 
     // Calls f(sink) when a sink is registered; events are dropped otherwise.
@@ -145,10 +143,10 @@ protected:
     }
 
     void OnSocketDisconnect() override {
-        const int code = static_cast<int>(m_lErrorCode.load());
+        const int code = static_cast<int>(ErrorCode());
         char text[256];
         std::snprintf(text, sizeof text, "与服务器断开，操作系统=%s，Quintara错误码=%d，套接字错误码=%d", "Linux", code,
-                      static_cast<int>(m_lSocketErrno.load()));
+                      static_cast<int>(SocketErrno()));
         RecordActionLog(text);
         Raise([code](TSpi& spi) { spi.OnDisconnect(code); });
     }
@@ -224,7 +222,7 @@ protected:
     template <class TRecord, class TData>
     void DeliverLogin(size_t verifyItem, size_t answerItem, const FieldTable& record,
                       void (TSpi::*infoCallback)(TData*, TRspInfo*, int, bool)) {
-        m_bLoginReplied = true;
+        MarkLoginAnswered();
         CHeadParser<TRspInfo> head(m_bufHead);
         TRspInfo& info = head.m_rspInfo;
         const int requestId = head.m_iRequestId;
@@ -378,10 +376,7 @@ private:
     }
 
     void FinishRelease() {
-        m_bufRecv.Destroy();
-        m_lServerIp = 0;
-        m_usServerPort = 0;
-        m_lHeartBeatTimeout = 86400;
+        ReleaseSocketState();
         RecordActionLog("销毁异步套接字");
         RecordActionLog("销毁解析缓冲区");
         m_bufHead.Destroy();

@@ -157,7 +157,7 @@ void CFutureApiImp::SetUpFutureLog(bool writeLog, const char* logFile, const cha
 }
 
 void CFutureApiImp::SetHeartBeatTimeout(int seconds) {
-    SetHeartBeat(seconds, NetTiming::Get().heartbeatMinTrading, true);
+    SetHeartBeat(seconds, Timing().heartbeatMinTrading, true);
 }
 
 void CFutureApiImp::OnSocketCommand(unsigned char* message, long length) {
@@ -165,7 +165,7 @@ void CFutureApiImp::OnSocketCommand(unsigned char* message, long length) {
 }
 
 int CFutureApiImp::Throttled(CQueryThrottle& throttle, char* errorMsg) {
-    if (throttle.TryPass()) return 1;
+    if (throttle.TryPass(Clock())) return 1;
     return Refuse(errorMsg, "每种查询一秒只能查询一次.");
 }
 

@@ -58,7 +58,7 @@ void CMarketApiImp::SetUpMarketLog(bool writeLog, const char* logFile) {
 }
 
 void CMarketApiImp::SetHeartBeatTimeout(int seconds, bool check) {
-    SetHeartBeat(seconds, NetTiming::Get().heartbeatMinMarket, check);
+    SetHeartBeat(seconds, Timing().heartbeatMinMarket, check);
 }
 
 void CMarketApiImp::OnSocketCommand(unsigned char* message, long length) {
@@ -114,7 +114,7 @@ void CMarketApiImp::OnCommandLoginHK() {
     // The login answer ends encrypted mode: everything after it travels as plain text. It also
     // ends the login wait and starts the heartbeats, whatever the answer says.
     m_bEncrypt = false;
-    m_bLoginReplied = true;
+    MarkLoginAnswered();
     RecordActionLog("关闭加密连接模式");
 
     CHeadParser<CMarketRspInfoField> head(m_bufHead);

@@ -134,7 +134,7 @@ void CStockApiImp::SetUpStockLog(bool writeLog, const char* logFile, const char*
 }
 
 void CStockApiImp::SetHeartBeatTimeout(int seconds) {
-    SetHeartBeat(seconds, NetTiming::Get().heartbeatMinTrading, true);
+    SetHeartBeat(seconds, Timing().heartbeatMinTrading, true);
 }
 
 void CStockApiImp::OnSocketCommand(unsigned char* message, long length) {
@@ -142,7 +142,7 @@ void CStockApiImp::OnSocketCommand(unsigned char* message, long length) {
 }
 
 int CStockApiImp::Throttled(CQueryThrottle& throttle, char* errorMsg) {
-    if (throttle.TryPass()) return 1;
+    if (throttle.TryPass(Clock())) return 1;
     return Refuse(errorMsg, "每种查询一秒只能查询一次.");
 }
 
