@@ -19,6 +19,7 @@
 #include "secure/CCipherLayer.h"
 #include "secure/CHeadParser.h"
 #include "secure/CRecord.h"
+#include "secure/CRecordStore.h"
 #include "secure/MessageCut.h"
 #include "secure/NetInfo.h"
 #include "secure/OrvikCode.h"
@@ -89,22 +90,22 @@ protected:
     // Factory steps: log switch, file and folder (with the folder fallbacks), the folder line on
     // standard output, today's log file, the version and operating-system lines.
     void SetUpLog(bool writeLog, const char* logFile, const char* logDir, bool useFolder, const char* kindWord) {
-        m_bWriteLog = writeLog;
-        if (logFile != nullptr && logFile[0] != '\0') m_strLogFile = logFile;
+        std::string folder;
         if (useFolder) {
-            m_strLogDir = logDir != nullptr ? logDir : "";
-            if (CreatLogDir(m_strLogDir) != 0) {
-                std::string dotted = "./" + m_strLogDir;
+            folder = logDir != nullptr ? logDir : "";
+            if (CreatLogDir(folder) != 0) {
+                std::string dotted = "./" + folder;
                 if (CreatLogDir(dotted) == 0)
-                    m_strLogDir = dotted;
+                    folder = dotted;
                 else
-                    m_strLogDir.clear();
+                    folder.clear();
             }
-            if (!m_strLogDir.empty())
-                std::cout << "Log store dir: " << m_strLogDir << "\n" << std::flush;
+            if (!folder.empty())
+                std::cout << "Log store dir: " << folder << "\n" << std::flush;
             else
                 std::cout << "Log store default dir: ./CoreLog\n" << std::flush;
         }
+        SetLogTarget(writeLog, logFile != nullptr ? logFile : "", folder);
         SwitchLogFolder();
         RecordApiVersion(kindWord);
         RecordActionLog(GetOSVersion());
@@ -124,7 +125,7 @@ protected:
         if (TSpi* spi = m_pSpi.load(std::memory_order_acquire)) f(*spi);
     }
 
-    MessageContext Context() { return MessageContext{m_bufHead, m_bufBody, m_bufUnzip, m_catalogue}; }
+    MessageContext Context() { return MessageContext{m_bufHead, m_bufBody, m_bufUnzip, m_catalogue, m_recordStore}; }
 
     // Cuts the message into code, head and body and runs the handler of the first table row whose
     // code the received code selects. Row: { const char* code; void (Derived::*handler)(); }.
@@ -231,7 +232,7 @@ protected:
             Raise([&](TSpi& spi) { spi.OnRspUserLogin(&info, requestId, false); });
             return;
         }
-        CBodyParser<TRecord> body(m_bufBody, m_bufUnzip, head.m_bCompressed, true);
+        CBodyParser<TRecord> body(m_bufBody, m_bufUnzip, head.m_bCompressed, true, m_recordStore);
         const auto& records = body.m_vecRecords;
         bool verify = false;
         bool questionsSet = false;
@@ -355,6 +356,7 @@ protected:
     CDynBuffer m_bufHead;
     CDynBuffer m_bufBody;
     CDynBuffer m_bufUnzip;
+    CRecordStore m_recordStore;  // the records of the message being handled
     std::atomic<TSpi*> m_pSpi{nullptr};
 
 private:

@@ -7,6 +7,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 #include "foundation/LibraryVersion.h"
 
@@ -204,6 +205,12 @@ void CLogFile::RecordRecvLog(std::string_view text) {
         }
     }
     WriteLine(kTagRecv, std::string_view(), text);
+}
+
+void CLogFile::SetLogTarget(bool writeLog, std::string_view fileName, std::string folder) {
+    m_bWriteLog = writeLog;
+    if (!fileName.empty()) m_strLogFile.assign(fileName.data(), fileName.size());
+    m_strLogDir = std::move(folder);
 }
 
 void CLogFile::RecordApiVersion(const char* kind) {

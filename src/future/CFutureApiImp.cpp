@@ -181,8 +181,8 @@ int CFutureApiImp::ReqUserLogin(CFutureReqUserLoginField* f, int requestId) {
 // The server started a key exchange and holds the session key now: the last login is sent again,
 // encrypted, with the request id of the exchange's answer.
 void CFutureApiImp::SendLoginAfterKeyExchange(int requestId) {
-    m_storedLogin.With(
-        [&](const LoginValues& values) { SendLoginMessage(values, requestId, OrvikCode::LOGIN001, kKind); });
+    const CStoredLogin::Copy login = m_storedLogin.Load();
+    SendLoginMessage(login.Values(), requestId, OrvikCode::LOGIN001, kKind);
 }
 
 int CFutureApiImp::ReqUserLogout(CFutureReqUserLogoutField* f, int requestId) {

@@ -88,17 +88,25 @@ int CMarketApiImp::ReqUserLogin(CMarketReqUserLoginField* f, int requestId) {
 }
 
 void CMarketApiImp::SendLoginAfterKeyExchange(int requestId) {
-    std::lock_guard<std::mutex> lock(m_mtxLogin);
+    std::string userId;
+    std::string userPwd;
+    std::string brokerId;
+    {
+        std::lock_guard<std::mutex> lock(m_mtxLogin);
+        userId = m_strUserId;
+        userPwd = m_strUserPwd;
+        brokerId = m_strBrokerId;
+    }
     IntText id(requestId);
     NetInfo head;
     head.m_strField[0] = OrvikCode::LOGINHK1;
     head.m_strField[9] = kLoginTransMode;
     head.m_strField[10] = id.View();
     MARKET::LoginInfo body;
-    body.m_item[0] = m_strUserId;
-    body.m_item[1] = m_strUserPwd;
+    body.m_item[0] = userId;
+    body.m_item[1] = userPwd;
     body.m_item[5] = ApiType::SdkApi;
-    body.m_item[6] = m_strBrokerId;
+    body.m_item[6] = brokerId;
     // A lost login shows as a missing answer; the send result is not reported.
     SendMessage(head, &body, kMaskPassword);
 }
@@ -113,9 +121,8 @@ void CMarketApiImp::OnCommandReplySendKey() {
 void CMarketApiImp::OnCommandLoginHK() {
     // The login answer ends encrypted mode: everything after it travels as plain text. It also
     // ends the login wait and starts the heartbeats, whatever the answer says.
-    m_bEncrypt = false;
+    EndEncryption();
     MarkLoginAnswered();
-    RecordActionLog("关闭加密连接模式");
 
     CHeadParser<CMarketRspInfoField> head(m_bufHead);
     CMarketRspInfoField& info = head.m_rspInfo;
@@ -196,7 +203,7 @@ int CMarketApiImp::ReqMarketData(CMarketReqMarketDataField* f, int /*requestId*/
 
 int CMarketApiImp::SendWithPause(std::string_view text) {
     int result;
-    if (m_bEncrypt) {
+    if (Encrypted()) {
         uint8_t cipher[kCipherArea + AesCodec::kBlock];
         const long length = EncryptForSend(text, cipher, sizeof cipher);
         if (length < 0) return -1;  // too long for an encrypted message: not sent, not logged

@@ -63,6 +63,6 @@ private:
     CLockBool m_bStockDenied;
     CLockBool m_bDerivateDenied;
     // Guards the stored login texts (m_strUserId, m_strUserPwd, m_strBrokerId) between
-    // ReqUserLogin and the login sent after the key exchange.
+    // ReqUserLogin and the login sent after the key exchange; held only to copy them.
     std::mutex m_mtxLogin;
 };

@@ -158,8 +158,8 @@ int CStockApiImp::ReqUserLogin(CStockReqUserLoginField* f, int requestId) {
 // The server started a key exchange and holds the session key now: the last login goes again,
 // encrypted, with the request id of the exchange's answer.
 void CStockApiImp::SendLoginAfterKeyExchange(int requestId) {
-    m_storedLogin.With(
-        [&](const LoginValues& values) { SendLoginMessage(values, requestId, OrvikCode::LOGINHK1, kKind); });
+    const CStoredLogin::Copy login = m_storedLogin.Load();
+    SendLoginMessage(login.Values(), requestId, OrvikCode::LOGINHK1, kKind);
 }
 
 int CStockApiImp::ReqUserLogout(CStockReqUserLogoutField* f, int requestId) {
