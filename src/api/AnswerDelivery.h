@@ -33,7 +33,7 @@ struct DataRules {
 
 // One answer as the trading layer is given it by a kind: its wire record and its delivery rules.
 template <class TRecord, const DataRules& Rules>
-struct Answer {
+struct AnswerOf {
     using Record = TRecord;
     static constexpr const DataRules& kRules = Rules;
 };
