@@ -17,7 +17,7 @@ configure_package_config_file(${CMAKE_CURRENT_SOURCE_DIR}/cmake/QuintaraConfig.c
                               ${CMAKE_CURRENT_BINARY_DIR}/QuintaraConfig.cmake
                               INSTALL_DESTINATION ${QUINTARA_CMAKE_DIR})
 write_basic_package_version_file(${CMAKE_CURRENT_BINARY_DIR}/QuintaraConfigVersion.cmake
-                                 VERSION ${PROJECT_VERSION} COMPATIBILITY SameMajorVersion)
+                                 VERSION ${QUINTARA_RELEASE_VERSION} COMPATIBILITY SameMajorVersion)
 install(FILES ${CMAKE_CURRENT_BINARY_DIR}/QuintaraConfig.cmake
               ${CMAKE_CURRENT_BINARY_DIR}/QuintaraConfigVersion.cmake
         DESTINATION ${QUINTARA_CMAKE_DIR})

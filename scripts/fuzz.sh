@@ -24,7 +24,7 @@ fi
 
 build=build/fuzz
 CC=$cc CXX=$cxx cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUINTARA_BUILD_FUZZ=ON \
-    -DQUINTARA_BUILD_TESTS=OFF -DQUINTARA_BUILD_TOOLS=OFF -DQUINTARA_BUILD_BENCH=OFF >/dev/null
+    -DQUINTARA_WARNINGS_AS_ERRORS=ON -DQUINTARA_BUILD_TESTS=OFF -DQUINTARA_BUILD_TOOLS=OFF -DQUINTARA_BUILD_BENCH=OFF >/dev/null
 cmake --build "$build" --target quintara_fuzz -j "${QUINTARA_JOBS:-2}"
 
 rm -rf "$build/seeds"

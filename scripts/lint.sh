@@ -19,13 +19,12 @@ build=build/lint
 jobs=$(nproc 2>/dev/null || echo 2)
 
 # clang-tidy needs the compile commands, and the sources of generated headers, if any, built.
-bench=OFF
-[ -f bench/CMakeLists.txt ] && bench=ON
 # The Python bindings are checked when their Debian packages are there (scripts/test.sh installs them).
 python=OFF
 dpkg -s python3-dev pybind11-dev >/dev/null 2>&1 && python=ON
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_EXPORT_COMPILE_COMMANDS=ON \
-    -DQUINTARA_BUILD_TESTS=ON -DQUINTARA_BUILD_BENCH="$bench" -DQUINTARA_BUILD_PYTHON="$python" >/dev/null
+    -DQUINTARA_BUILD_TESTS=ON -DQUINTARA_BUILD_BENCH=ON -DQUINTARA_BUILD_PYTHON="$python" \
+    -DQUINTARA_WARNINGS_AS_ERRORS=ON >/dev/null
 if [ "$python" = ON ]; then cmake --build "$build" --target quintara_python_generated >/dev/null; fi
 
 mapfile -t files < <(git ls-files 'src/*.cpp' 'tools/*.cpp' 'examples/*.cpp' 'tests/support/*.cpp' \

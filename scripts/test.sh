@@ -21,8 +21,6 @@ quintara_install_deps "${QUINTARA_BUILD_PACKAGES[@]}" "${QUINTARA_TEST_PACKAGES[
     "${QUINTARA_DOCS_PACKAGES[@]}" "${QUINTARA_PYTHON_PACKAGES[@]}"
 
 jobs=$(nproc 2>/dev/null || echo 2)
-bench=OFF
-[ -f bench/CMakeLists.txt ] && bench=ON
 
 results=()
 tests_passed=0
@@ -75,19 +73,19 @@ run_ctest() {
     return "$rc"
 }
 
-# configure_and_build DIR BUILD_TYPE SANITIZERS [CMAKE_ARGS...]
+# configure_and_build DIR BUILD_TYPE SANITIZERS [CMAKE_ARGS...]: warnings are errors in CI.
 configure_and_build() {
     local dir=$1 type=$2 sanitize=$3
     shift 3
     cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE="$type" -DQUINTARA_SANITIZE="$sanitize" \
-        -DQUINTARA_BUILD_TESTS=ON "$@"
+        -DQUINTARA_BUILD_TESTS=ON -DQUINTARA_WARNINGS_AS_ERRORS=ON "$@"
     cmake --build "$dir" -j "$jobs"
 }
 
 begin "RelWithDebInfo build and all tests (build/relwithdebinfo)"
 # The sanitizer stages leave the Python module out: an extension loaded by the interpreter would
 # need the sanitizer runtime preloaded.
-configure_and_build build/relwithdebinfo RelWithDebInfo "" -DQUINTARA_BUILD_BENCH="$bench" -DQUINTARA_BUILD_PYTHON=ON
+configure_and_build build/relwithdebinfo RelWithDebInfo "" -DQUINTARA_BUILD_BENCH=ON -DQUINTARA_BUILD_PYTHON=ON
 run_ctest build/relwithdebinfo --timeout 600
 done_stage
 

@@ -9,14 +9,16 @@
 #include "foundation/HP.h"
 #include "secure/CBodyParser.h"
 #include "secure/CHeadParser.h"
+#include "secure/CRecordStore.h"
 
 // The message being handled: the object's head, body and decompression buffers (filled by the
-// dispatcher) and the kind's error catalogue.
+// dispatcher), the kind's error catalogue and the object's record store.
 struct MessageContext {
     CDynBuffer& head;
     CDynBuffer& body;
     CDynBuffer& unzip;
     const ErrorMap& catalogue;
+    CRecordStore& records;
 };
 
 // How one kind of answer or push with records reaches the application.
@@ -27,6 +29,13 @@ struct DataRules {
     int32_t noRecordCode = 0;  // error reported when no record is left (0: none)
     const char* noRecordText = "";
     bool recordIsLast = true;  // IsLast on the last delivered record (false: always false)
+};
+
+// One answer as the trading layer is given it by a kind: its wire record and its delivery rules.
+template <class TRecord, const DataRules& Rules>
+struct AnswerOf {
+    using Record = TRecord;
+    static constexpr const DataRules& kRules = Rules;
 };
 
 // Parses the head into response info; a non-zero error code gets its catalogue text.
@@ -65,7 +74,7 @@ void DeliverData(const MessageContext& ctx, const DataRules& rules, Call&& call)
         call(&data, &info, head.m_iRequestId, true);
         return;
     }
-    CBodyParser<TRecord> body(ctx.body, ctx.unzip, head.m_bCompressed, rules.list);
+    CBodyParser<TRecord> body(ctx.body, ctx.unzip, head.m_bCompressed, rules.list, ctx.records);
     if (body.m_lErrorCode != 0) {
         info.ErrorID = static_cast<int>(body.m_lErrorCode);
         HP::SafeCopy(info.ErrorMsg, sizeof info.ErrorMsg, body.m_pErrorText);

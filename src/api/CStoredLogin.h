@@ -33,35 +33,22 @@ struct LoginValues {
 };
 
 // The last login that passed its checks, kept so that it can be sent again (encrypted) when the
-// server starts a key exchange. Written by application threads, read by the receive thread.
+// server starts a key exchange. Written by application threads, read by the receive thread; the
+// lock is held only to copy the texts, never while sending.
 class CStoredLogin {
 public:
-    void Store(const LoginValues& v) {
-        std::lock_guard<std::mutex> lock(m_mtx);
-        m_strUserId = v.userId;
-        m_strUserPwd = v.userPwd;
-        m_strExtraInfo = v.extraInfo;
-        m_strComputerName = v.computerName;
-        m_strSoftwareName = v.softwareName;
-        m_strSoftwareVersion = v.softwareVersion;
-        m_strAuthorCode = v.authorCode;
-    }
+    // A copy of the stored texts; Values() views into it.
+    struct Copy {
+        std::string userId, userPwd, extraInfo, computerName, softwareName, softwareVersion, authorCode;
+        LoginValues Values() const {
+            return LoginValues{userId, userPwd, extraInfo, computerName, softwareName, softwareVersion, authorCode};
+        }
+    };
 
-    // Calls f(values) with the stored texts, under the lock.
-    template <class F>
-    void With(F&& f) const {
-        std::lock_guard<std::mutex> lock(m_mtx);
-        f(LoginValues{m_strUserId, m_strUserPwd, m_strExtraInfo, m_strComputerName, m_strSoftwareName,
-                      m_strSoftwareVersion, m_strAuthorCode});
-    }
+    void Store(const LoginValues& v);
+    Copy Load() const;
 
 private:
     mutable std::mutex m_mtx;
-    std::string m_strUserId;
-    std::string m_strUserPwd;
-    std::string m_strExtraInfo;
-    std::string m_strComputerName;
-    std::string m_strSoftwareName;
-    std::string m_strSoftwareVersion;
-    std::string m_strAuthorCode;
+    Copy m_texts;
 };

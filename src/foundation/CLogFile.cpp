@@ -7,6 +7,9 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <utility>
+
+#include "foundation/LibraryVersion.h"
 
 namespace {
 
@@ -204,13 +207,19 @@ void CLogFile::RecordRecvLog(std::string_view text) {
     WriteLine(kTagRecv, std::string_view(), text);
 }
 
+void CLogFile::SetLogTarget(bool writeLog, std::string_view fileName, std::string folder) {
+    m_bWriteLog = writeLog;
+    if (!fileName.empty()) m_strLogFile.assign(fileName.data(), fileName.size());
+    m_strLogDir = std::move(folder);
+}
+
 void CLogFile::RecordApiVersion(const char* kind) {
     if (!m_bWriteLog) {
         return;
     }
     char text[320];
     int written =
-        std::snprintf(text, sizeof text, "Quintara %s Api Version : %s", kind != nullptr ? kind : "", "1.18.2.0");
+        std::snprintf(text, sizeof text, "Quintara %s Api Version : %s", kind != nullptr ? kind : "", kQuintaraVersion);
     size_t length = written < 0 ? 0 : static_cast<size_t>(written);
     WriteLine(kTagAction, std::string_view(), std::string_view(text, length < sizeof text ? length : sizeof text - 1));
 }

@@ -19,6 +19,9 @@ public:
     CLogFile(const CLogFile&) = delete;
     CLogFile& operator=(const CLogFile&) = delete;
 
+    // The factory's settings, before the first line: log on or off, the file name (empty: keep
+    // "Any.log") and the folder (empty: the default folder).
+    void SetLogTarget(bool writeLog, std::string_view fileName, std::string folder);
     // Opens the file of today's day folder when the date changed (or on the first call).
     void SwitchLogFolder();
 

@@ -1,109 +1,92 @@
 #pragma once
 
-#include <mutex>
-#include <string>
+#include <string_view>
 
 #include "QuintaraFutureApi.h"
-#include "api/CApiObject.h"
 #include "api/CQueryThrottle.h"
+#include "api/CTradingApi.h"
+#include "api/CommandTable.h"
+#include "future/FutureKind.h"
 
-// The futures trading API object: the futures operations, the dispatch table and its handlers.
+// The futures trading API object: what the futures kind adds to the trading layer (its orders,
+// the fill, total-position, commodity, instrument, strategy and trading-time queries) and its
+// dispatch table.
 class CFutureApiImp final
-    : public CApiObject<Quintara::CFutureApi, Quintara::IFutureEvent, Quintara::CFutureRspInfoField> {
+    : public CTradingApi<Quintara::CFutureApi, Quintara::IFutureEvent, Quintara::CFutureRspInfoField, FutureKind> {
 public:
-    CFutureApiImp();
-    // Factory steps of the futures object's log (folder fallbacks, folder line, version lines).
-    void SetUpFutureLog(bool writeLog, const char* logFile, const char* logDir);
+    CFutureApiImp() = default;
 
-    void SetHeartBeatTimeout(int seconds) override;
-
-    int ReqUserLogin(Quintara::CFutureReqUserLoginField* field, int requestId) override;
-    int ReqUserLogout(Quintara::CFutureReqUserLogoutField* field, int requestId) override;
-    int ReqSafeVerify(Quintara::CFutureReqSafeVerifyField* field, int requestId) override;
-    int ReqVerifyCode(Quintara::CFutureReqVerifyCodeField* field, int requestId) override;
-    int ReqSetVerifyQA(Quintara::CFutureReqSetVerifyQAField* field, int requestId) override;
-    int ReqGetQuestion(Quintara::CFutureReqGetQuestionField* field, int requestId) override;
     int ReqOrderInsert(Quintara::CFutureReqOrderInsertField* field, int requestId) override;
     int ReqOrderModify(Quintara::CFutureReqOrderModifyField* field, int requestId) override;
     int ReqOrderCancel(Quintara::CFutureReqOrderCancelField* field, int requestId) override;
-    int ReqPasswordUpdate(Quintara::CFutureReqPasswordUpdateField* field, int requestId) override;
-    int ReqQryOrder(Quintara::CFutureQryOrderField* field, int requestId) override;
     int ReqQryTrade(Quintara::CFutureQryTradeField* field, int requestId) override;
-    int ReqQryCapital(Quintara::CFutureQryCapitalField* field, int requestId) override;
-    int ReqQryVersion(Quintara::CFutureQryVersionField* field, int requestId) override;
-    int ReqQryCurrency(Quintara::CFutureQryCurrencyField* field, int requestId) override;
-    int ReqQryExchange(Quintara::CFutureQryExchangeField* field, int requestId) override;
-    int ReqQryPosition(Quintara::CFutureQryPositionField* field, int requestId) override;
+    int ReqQryTotalPosition(Quintara::CFutureQryTotalPositionField* field, int requestId) override;
     int ReqQryStrategy(Quintara::CFutureQryStrategyField* field, int requestId) override;
     int ReqQryCommodity(Quintara::CFutureQryCommodityField* field, int requestId) override;
     int ReqQryInstrument(Quintara::CFutureQryInstrumentField* field, int requestId) override;
     int ReqQryExchangeTime(Quintara::CFutureQryExchangeTimeField* field, int requestId) override;
     int ReqQryCommodityTime(Quintara::CFutureQryCommodityTimeField* field, int requestId) override;
-    int ReqQryTotalPosition(Quintara::CFutureQryTotalPositionField* field, int requestId) override;
     int ReqQryStrategyDetail(Quintara::CFutureQryStrategyDetailField* field, int requestId) override;
-
-    void OnSocketCommand(unsigned char* message, long length) override;
-
-    // Handlers of the dispatch table (receive thread).
-    void OnCommandLogin();
-    void OnServerKitOut();
-    void OnCommandLogout();
-    void OnCommandSystemNo();
-    void OnCommandOrderInsert();
-    void OnCommandOrderModify();
-    void OnCommandOrderCancel();
-    void OnCommandOrderStatus();
-    void OnCommandFilledCast();
-    void OnCommandVerifyCode();
-    void OnCommandSafeVerify();
-    void OnCommandSetVerifyQA();
-    void OnCommandPushCapital();
-    void OnCommandPushPosition();
-    void OnCommandGetQuestions();
-    void OnCommandPasswordUpdate();
-    void OnCommandQryOrder();
-    void OnCommandQryTrade();
-    void OnCommandQryCapital();
-    void OnCommandQryExchange();
-    void OnCommandQryInstrument();
-    void OnCommandQryPosition();
-    void OnCommandQryTotalPosition();
-    void OnCommandQryCurrency();
-    void OnCommandQryCommodity();
-    void OnCommandQryExchangeTime();
-    void OnCommandQryCommodityTime();
-    void OnCommandQryStrategy();
-    void OnCommandQryVersion();
-    void OnCommandQryStrategyDetail();
-    void OnCommandReplySendKey();
-    void OnCommandReplyPublicKey();
-
-    struct CommandRow {
-        const char* code;
-        void (CFutureApiImp::*handler)();
-    };
-    static const CommandRow kCommands[34];
-
-protected:
-    void RaiseKickOut(Quintara::CFutureRspInfoField* info, int requestId) override;
-    void SendLoginAfterKeyExchange(int requestId) override;
 
 private:
     ~CFutureApiImp() override = default;
 
-    // A throttled account query of one kind: refused within 1000 ms of the last accepted one.
-    int Throttled(CQueryThrottle& throttle, char* errorMsg);
     // Sends an order body: its fixed fields only (TShort) or, with an OrgOrderLocationID, all
     // fields of TLong with the location as the last one.
     template <class TShort, class TLong>
     int SendOrder(NetInfo& head, TLong& body, std::string_view location, char* errorMsg);
 
-    CQueryThrottle m_lLastQryOrder;
-    CQueryThrottle m_lLastQryTrade;
-    CQueryThrottle m_lLastQryCapital;
-    CQueryThrottle m_lLastQryPosition;
+    // Handlers of the futures-only answers (receive thread).
+    void OnCommandLogin() { DeliverLoginAnswer(); }
+    void OnCommandFilledCast() { DeliverFilled(); }
+    void OnCommandQryTotalPosition();
+    void OnCommandQryCommodity();
+    void OnCommandQryExchangeTime();
+    void OnCommandQryCommodityTime();
+    void OnCommandQryStrategy();
+    void OnCommandQryInstrument();
+    void OnCommandQryStrategyDetail();
+
     CQueryThrottle m_lLastQryTotalPosition;
 
-    // The last login that passed its checks, sent again after a key exchange the server starts.
-    CStoredLogin m_storedLogin;
+public:
+    // The dispatcher's table: the first row whose code the received code selects handles it.
+    static constexpr CommandRow<CFutureApiImp> kCommands[] = {
+        {OrvikCode::LOGIN001, &CFutureApiImp::OnCommandLogin},
+        {OrvikCode::LOGIN002, &CFutureApiImp::OnServerKitOut},
+        {OrvikCode::UNLOGIN1, &CFutureApiImp::OnCommandLogout},
+        {OrvikCode::SYSTEMNO, &CFutureApiImp::OnCommandSystemNo},
+        {OrvikCode::HEARTBIT, &CFutureApiImp::OnCommandHeartBeat},
+        {OrvikCode::ORDER001, &CFutureApiImp::OnCommandOrderInsert},
+        {OrvikCode::MODIFY01, &CFutureApiImp::OnCommandOrderModify},
+        {OrvikCode::CANCEL01, &CFutureApiImp::OnCommandOrderCancel},
+        {OrvikCode::ORDERSTA, &CFutureApiImp::OnCommandOrderStatus},
+        {OrvikCode::FILCST01, &CFutureApiImp::OnCommandFilledCast},
+        {OrvikCode::CANCST01, &CFutureApiImp::OnCommandOrderCancel},
+        {OrvikCode::RequVfCd, &CFutureApiImp::OnCommandVerifyCode},
+        {OrvikCode::SfVerify, &CFutureApiImp::OnCommandSafeVerify},
+        {OrvikCode::SetVeriQA, &CFutureApiImp::OnCommandSetVerifyQA},
+        {OrvikCode::ACNTLAST, &CFutureApiImp::OnCommandPushCapital},
+        {OrvikCode::HOLDSTAT, &CFutureApiImp::OnCommandPushPosition},
+        {OrvikCode::VfQuList, &CFutureApiImp::OnCommandGetQuestions},
+        {OrvikCode::MODIFYPW, &CFutureApiImp::OnCommandPasswordUpdate},
+        {OrvikCode::ORDERLST, &CFutureApiImp::OnCommandQryOrder},
+        {OrvikCode::FILLLIST, &CFutureApiImp::OnCommandQryTrade},
+        {OrvikCode::DEPOSTAT, &CFutureApiImp::OnCommandQryCapital},
+        {OrvikCode::EXCHANGE, &CFutureApiImp::OnCommandQryExchange},
+        {OrvikCode::CONTRACT, &CFutureApiImp::OnCommandQryInstrument},
+        {OrvikCode::OPENDETL, &CFutureApiImp::OnCommandQryPosition},
+        {OrvikCode::SEARCHHT, &CFutureApiImp::OnCommandQryTotalPosition},
+        {OrvikCode::CRNYLIST, &CFutureApiImp::OnCommandQryCurrency},
+        {OrvikCode::GetComdy, &CFutureApiImp::OnCommandQryCommodity},
+        {OrvikCode::GETETIME, &CFutureApiImp::OnCommandQryExchangeTime},
+        {OrvikCode::GETCTIME, &CFutureApiImp::OnCommandQryCommodityTime},
+        {OrvikCode::GETSTRLS, &CFutureApiImp::OnCommandQryStrategy},
+        {OrvikCode::GETVER01, &CFutureApiImp::OnCommandQryVersion},
+        {OrvikCode::GETSTRDL, &CFutureApiImp::OnCommandQryStrategyDetail},
+        {OrvikCode::ReplySendKey, &CFutureApiImp::OnCommandReplySendKey},
+        {OrvikCode::ReplyPublicKey, &CFutureApiImp::OnCommandReplyPublicKey},
+    };
 };
+
+static_assert(EveryRowHasACode(CFutureApiImp::kCommands), "every futures row has a command code");

@@ -1,9 +1,9 @@
 #include "future/FutureAnswers.h"
 
 #include <cstddef>
-#include <iterator>
 
 #include "QuintaraFutureApi.h"
+#include "api/TradingAnswers.h"
 
 using namespace Quintara;
 
@@ -60,11 +60,6 @@ const FieldMap kOrderModifyRows[] = {
     QF_TEXT(CFutureOrderField, Item32, 32),  QF_TEXT(CFutureOrderField, Item33, 33),
 };
 
-const FieldMap kOrderHeadRows[] = {
-    QF_HEAD(CFutureOrderField, SystemNo, 2),
-    QF_HEAD(CFutureOrderField, LocalNo, 1),
-};
-
 const FieldMap kCancelRows[] = {
     QF_TEXT(CFutureCancelField, UserId, 0),     QF_TEXT(CFutureCancelField, AccountNo, 1),
     QF_TEXT(CFutureCancelField, SystemNo, 2),   QF_HEAD(CFutureCancelField, LocalNo, 1),
@@ -76,26 +71,6 @@ const FieldMap kCancelRows[] = {
     QF_TEXT(CFutureCancelField, Item15, 15),    QF_TEXT(CFutureCancelField, Item16, 16),
     QF_TEXT(CFutureCancelField, Item17, 17),    QF_TEXT(CFutureCancelField, Item19, 19),
     QF_HEAD(CFutureCancelField, HeadField8, 8),
-};
-
-const FieldMap kCancelHeadRows[] = {
-    QF_HEAD(CFutureCancelField, UserId, 8),   QF_HEAD(CFutureCancelField, AccountNo, 5),
-    QF_HEAD(CFutureCancelField, SystemNo, 2), QF_HEAD(CFutureCancelField, LocalNo, 1),
-    QF_HEAD(CFutureCancelField, Item05, 6),
-};
-
-const FieldMap kOrderStatusRows[] = {
-    QF_HEAD(CFutureOrderStatusField, LocalNo, 1), QF_TEXT(CFutureOrderStatusField, Item00, 0),
-    QF_TEXT(CFutureOrderStatusField, Item01, 1),  QF_TEXT(CFutureOrderStatusField, Item02, 2),
-    QF_INT(CFutureOrderStatusField, Item03, 3),   QF_INT(CFutureOrderStatusField, Item04, 4),
-    QF_REAL(CFutureOrderStatusField, Item05, 5),  QF_INT(CFutureOrderStatusField, Item06, 6),
-    QF_REAL(CFutureOrderStatusField, Item07, 7),  QF_REAL(CFutureOrderStatusField, Item08, 8),
-    QF_INT(CFutureOrderStatusField, Item09, 9),   QF_REAL(CFutureOrderStatusField, Item10, 10),
-    QF_REAL(CFutureOrderStatusField, Item11, 11), QF_TEXT(CFutureOrderStatusField, Item12, 12),
-    QF_REAL(CFutureOrderStatusField, Item13, 13), QF_INT(CFutureOrderStatusField, Item14, 14),
-    QF_TEXT(CFutureOrderStatusField, Item15, 15), QF_TEXT(CFutureOrderStatusField, Item16, 16),
-    QF_REAL(CFutureOrderStatusField, Item17, 17), QF_REAL(CFutureOrderStatusField, Item18, 18),
-    QF_REAL(CFutureOrderStatusField, Item19, 19), QF_REAL(CFutureOrderStatusField, Item20, 20),
 };
 
 const FieldMap kTradeRows[] = {
@@ -110,48 +85,6 @@ const FieldMap kTradeRows[] = {
     QF_TEXT(CFutureTradeField, Item16, 16), QF_TEXT(CFutureTradeField, Item17, 17),
     QF_TEXT(CFutureTradeField, Item18, 18), QF_TEXT(CFutureTradeField, Item19, 19),
     QF_TEXT(CFutureTradeField, Item20, 20),
-};
-
-const FieldMap kCapitalRows[] = {
-    QF_TEXT(CFutureCapitalField, Item14, 14), QF_TEXT(CFutureCapitalField, Item00, 0),
-    QF_TEXT(CFutureCapitalField, Item01, 1),  QF_REAL(CFutureCapitalField, Item02, 2),
-    QF_REAL(CFutureCapitalField, Item03, 3),  QF_REAL(CFutureCapitalField, Item04, 4),
-    QF_REAL(CFutureCapitalField, Item05, 5),  QF_REAL(CFutureCapitalField, Item06, 6),
-    QF_REAL(CFutureCapitalField, Item07, 7),  QF_REAL(CFutureCapitalField, Item08, 8),
-    QF_REAL(CFutureCapitalField, Item09, 9),  QF_REAL(CFutureCapitalField, Item10, 10),
-    QF_INT(CFutureCapitalField, Item11, 11),  QF_REAL(CFutureCapitalField, Item12, 12),
-    QF_REAL(CFutureCapitalField, Item13, 13), QF_REAL(CFutureCapitalField, Item15, 15),
-    QF_REAL(CFutureCapitalField, Item16, 16), QF_REAL(CFutureCapitalField, Item17, 17),
-    QF_REAL(CFutureCapitalField, Item18, 18), QF_TEXT(CFutureCapitalField, Item19, 19),
-    QF_TEXT(CFutureCapitalField, Item20, 20), QF_TEXT(CFutureCapitalField, Item21, 21),
-    QF_INT(CFutureCapitalField, Item22, 22),  QF_INT(CFutureCapitalField, Item23, 23),
-    QF_REAL(CFutureCapitalField, Item24, 24), QF_INT(CFutureCapitalField, Item25, 25),
-    QF_REAL(CFutureCapitalField, Item26, 26), QF_REAL(CFutureCapitalField, Item27, 27),
-    QF_INT(CFutureCapitalField, Item28, 28),  QF_REAL(CFutureCapitalField, Item29, 29),
-    QF_REAL(CFutureCapitalField, Item30, 30), QF_TEXT(CFutureCapitalField, Item31, 31),
-    QF_REAL(CFutureCapitalField, Item32, 32), QF_REAL(CFutureCapitalField, Item33, 33),
-    QF_REAL(CFutureCapitalField, Item34, 34), QF_REAL(CFutureCapitalField, Item35, 35),
-    QF_REAL(CFutureCapitalField, Item36, 36), QF_REAL(CFutureCapitalField, Item37, 37),
-    QF_REAL(CFutureCapitalField, Item38, 38), QF_REAL(CFutureCapitalField, Item39, 39),
-    QF_REAL(CFutureCapitalField, Item40, 40), QF_REAL(CFutureCapitalField, Item41, 41),
-    QF_REAL(CFutureCapitalField, Item42, 42), QF_REAL(CFutureCapitalField, Item43, 43),
-    QF_REAL(CFutureCapitalField, Item44, 44), QF_REAL(CFutureCapitalField, Item45, 45),
-};
-
-const FieldMap kOrderListRows[] = {
-    QF_TEXT(CFutureOrderListField, Item00, 0),   QF_TEXT(CFutureOrderListField, Item01, 1),
-    QF_TEXT(CFutureOrderListField, SystemNo, 2), QF_TEXT(CFutureOrderListField, LocalNo, 3),
-    QF_TEXT(CFutureOrderListField, Item04, 4),   QF_TEXT(CFutureOrderListField, Item08, 8),
-    QF_TEXT(CFutureOrderListField, Item09, 9),   QF_TEXT(CFutureOrderListField, Item10, 10),
-    QF_TEXT(CFutureOrderListField, Item11, 11),  QF_TEXT(CFutureOrderListField, Item12, 12),
-    QF_TEXT(CFutureOrderListField, Item13, 13),  QF_TEXT(CFutureOrderListField, Item14, 14),
-    QF_TEXT(CFutureOrderListField, Item16, 16),  QF_TEXT(CFutureOrderListField, Item18, 18),
-    QF_TEXT(CFutureOrderListField, Item19, 19),  QF_TEXT(CFutureOrderListField, Item20, 20),
-    QF_TEXT(CFutureOrderListField, Item21, 21),  QF_TEXT(CFutureOrderListField, Item23, 23),
-    QF_TEXT(CFutureOrderListField, Item24, 24),  QF_TEXT(CFutureOrderListField, Item25, 25),
-    QF_TEXT(CFutureOrderListField, Item26, 26),  QF_TEXT(CFutureOrderListField, Item27, 27),
-    QF_TEXT(CFutureOrderListField, Item28, 28),  QF_TEXT(CFutureOrderListField, Item29, 29),
-    QF_TEXT(CFutureOrderListField, Item30, 30),  QF_TEXT(CFutureOrderListField, Item31, 31),
 };
 
 const FieldMap kAccountRows[] = {
@@ -181,46 +114,34 @@ const FieldMap kPositionRows[] = {
     QF_REAL(CFuturePositionField, Item14, 14),
 };
 
-const FieldMap kQuestionRows[] = {
-    QF_TEXT(CFutureQuestionField, QuestionField1, 0),
-    QF_TEXT(CFutureQuestionField, QuestionField2, 1),
-    QF_TEXT(CFutureQuestionField, QuestionField3, 2),
-    QF_TEXT(CFutureQuestionField, QuestionField4, 3),
-};
-
-const FieldMap kPasswordRows[] = {
-    QF_TEXT(CFuturePasswordField, PwsField1, 0),
-    QF_TEXT(CFuturePasswordField, PwsField2, 1),
-    QF_TEXT(CFuturePasswordField, PwsField3, 2),
-};
-
 // The order-status record without LocalNo (its first row): position push and total positions.
-constexpr FieldTable kStatusWithoutLocalNo{kOrderStatusRows + 1, std::size(kOrderStatusRows) - 1};
-
-constexpr bool kList = true;
-constexpr bool kSingle = false;
+constexpr FieldTable WithoutFirstRow(const FieldTable& table) {
+    return FieldTable{table.rows + 1, table.count - 1};
+}
+constexpr FieldTable kStatusWithoutLocalNo =
+    WithoutFirstRow(MakeTable(TradingAnswers::kOrderStatusRows<CFutureOrderStatusField>));
 
 }  // namespace
 
 namespace FutureAnswers {
 
+using TradingAnswers::kList;
+using TradingAnswers::kSingle;
+
 const FieldTable kLoginInfo = MakeTable(kLoginInfoRows);
-const DataRules kOrderInsert{kSingle, MakeTable(kOrderInsertRows), MakeTable(kOrderHeadRows)};
-const DataRules kOrderModify{kSingle, MakeTable(kOrderModifyRows), MakeTable(kOrderHeadRows)};
-// "SYSTEMNO": whatever the body holds, only the head's system and local numbers are delivered.
-const DataRules kSystemNo{kSingle, MakeTable(kOrderHeadRows), MakeTable(kOrderHeadRows)};
-const DataRules kOrderCancel{kSingle, MakeTable(kCancelRows), MakeTable(kCancelHeadRows), 90006, "数组为空"};
-const DataRules kOrderStatus{kList, MakeTable(kOrderStatusRows)};
+const DataRules kOrderInsert{kSingle, MakeTable(kOrderInsertRows),
+                             MakeTable(TradingAnswers::kOrderHeadRows<CFutureOrderField>)};
+const DataRules kOrderModify{kSingle, MakeTable(kOrderModifyRows),
+                             MakeTable(TradingAnswers::kOrderHeadRows<CFutureOrderField>)};
+const DataRules kOrderCancel{kSingle, MakeTable(kCancelRows),
+                             MakeTable(TradingAnswers::kCancelHeadRows<CFutureCancelField>), 90006, "数组为空"};
 const DataRules kFilled{kList, MakeTable(kTradeRows)};
 // "ACNTLAST": the record's call carries IsLast false; the error and empty cases carry true.
-const DataRules kCapital{kSingle, MakeTable(kCapitalRows), {}, 0, "", false};
+const DataRules kCapital{kSingle, MakeTable(TradingAnswers::kCapitalRows<CFutureCapitalField>), {}, 0, "", false};
 const DataRules kPosition{kSingle, kStatusWithoutLocalNo};
-const DataRules kQryOrder{kList, MakeTable(kOrderListRows)};
 const DataRules kQryTrade{kList, MakeTable(kTradeRows)};
 const DataRules kQryCapital{kList, MakeTable(kAccountRows)};
 const DataRules kQryPosition{kList, MakeTable(kPositionRows)};
 const DataRules kQryTotalPosition{kList, kStatusWithoutLocalNo};
-const DataRules kGetQuestion{kList, MakeTable(kQuestionRows)};
-const DataRules kPasswordUpdate{kSingle, MakeTable(kPasswordRows)};
 
 }  // namespace FutureAnswers

@@ -2,12 +2,17 @@
 
 #include <cstddef>
 
+#include "api/TradingRecords.h"
 #include "secure/CRecord.h"
 
 // Wire records of the futures API: field count and the minimum a received record needs.
 namespace FUTURE {
 
-using LoginInfo = CRecord<5, 1>;            // body of "LOGIN001" (and of "GETVER01")
+// The records stock and futures share (AccountInfo, AccountResponseInfo, FilledSearchInfo,
+// LoginInfo, ModifyClientPWS, OrderSearchInfo, OrderStatusInfo, QuestionInfo, SafeVerifyInfo) are
+// names of this namespace too.
+using namespace TradingRecords;
+
 using LoginResponseInfo = CRecord<35, 12>;  // records of the "LOGIN001" answer
 
 // Order bodies: the fixed fields, and the same with the OrgOrderLocationID field appended after
@@ -36,15 +41,7 @@ public:
 };
 
 using CancelResponseInfo = CRecord<20, 19>;      // "CANCEL01", "CANCST01"
-using OrderStatusInfo = CRecord<21, 1>;          // "ORDERSTA", "HOLDSTAT", "SEARCHHT"
 using FilledResponseInfo = CRecord<21, 18>;      // "FILCST01", "FILLLIST"
-using AccountInfo = CRecord<46, 15>;             // "ACNTLAST"
-using OrderSearchInfo = CRecord<7, 1>;           // body of "ORDERLST"
-using FilledSearchInfo = CRecord<5, 1>;          // body of "FILLLIST"
-using AccountResponseInfo = CRecord<41, 17>;     // "DEPOSTAT"
 using HoldDetailResponseInfo = CRecord<15, 13>;  // "OPENDETL"
-using SafeVerifyInfo = CRecord<8, 1>;            // bodies of "SetVeriQA", "SfVerify", "RequVfCd"
-using QuestionInfo = CRecord<4, 4>;              // "VfQuList"
-using ModifyClientPWS = CRecord<3, 3>;           // "MODIFYPW"
 
 }  // namespace FUTURE

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "foundation/HP.h"
+#include "foundation/LibraryVersion.h"
 #include "market/MarketPermissions.h"
 #include "market/MarketQuoteParser.h"
 #include "market/MarketRecords.h"
@@ -14,11 +16,6 @@ namespace {
 constexpr const char* kHeartBeat = "TEST001@@@@@@@@@@&";  // OrvikCode::MarketHeartBeat, empty fields
 constexpr const char* kLoginTransMode = "0";              // head field 9 of the market login
 
-template <size_t N>
-std::string_view Text(const char (&member)[N]) {
-    return HP::FieldView(member);
-}
-
 constexpr LogMask kMaskPassword{uint64_t{1} << 1, false};
 
 const FieldMap kTradeDateRows[] = {
@@ -29,17 +26,6 @@ const FieldMap kTradeDateRows[] = {
 const DataRules kTradeDate{false, MakeTable(kTradeDateRows), {}, 0, "", false};
 
 }  // namespace
-
-const CMarketApiImp::CommandRow CMarketApiImp::kCommands[8] = {
-    {OrvikCode::LOGINHK1, &CMarketApiImp::OnCommandLoginHK},
-    {OrvikCode::LOGIN002, &CMarketApiImp::OnServerKitOut},
-    {OrvikCode::HEARTBIT, nullptr},  // heartbeat answer: nothing to do
-    {OrvikCode::MARKET01, &CMarketApiImp::OnCommandMarketData},
-    {OrvikCode::TradeDate, &CMarketApiImp::OnCommandTradeDate},
-    {OrvikCode::BrokerData, &CMarketApiImp::OnCommandBrokerData},
-    {OrvikCode::ReplySendKey, &CMarketApiImp::OnCommandReplySendKey},
-    {OrvikCode::ReplyPublicKey, &CMarketApiImp::OnCommandReplyPublicKey},
-};
 
 CMarketApi* CMarketApi::CreateMarketApi(bool writeLog, const char* logFile) {
     auto* api = new CMarketApiImp();
@@ -58,27 +44,28 @@ void CMarketApiImp::SetUpMarketLog(bool writeLog, const char* logFile) {
 }
 
 void CMarketApiImp::SetHeartBeatTimeout(int seconds, bool check) {
-    SetHeartBeat(seconds, NetTiming::Get().heartbeatMinMarket, check);
+    SetHeartBeat(seconds, Timing().heartbeatMinMarket, check);
 }
 
 void CMarketApiImp::OnSocketCommand(unsigned char* message, long length) {
-    Dispatch(this, message, length, kCommands);
+    Dispatch(*this, message, length, kCommands);
 }
 
 // ---- login ----
 
 int CMarketApiImp::ReqUserLogin(CMarketReqUserLoginField* f, int requestId) {
-    if (Text(f->UserId).empty()) return Refuse(f->ErrorMsg, "UserId 不能为空.");
-    if (Text(f->UserPwd).empty()) return Refuse(f->ErrorMsg, "UserPwd 不能为空.");
-    if (Text(f->BrokerIDForMarketPrice).empty()) return Refuse(f->ErrorMsg, "BrokerIDForMarketPrice 不能为空.");
+    if (HP::FieldView(f->UserId).empty()) return Refuse(f->ErrorMsg, "UserId 不能为空.");
+    if (HP::FieldView(f->UserPwd).empty()) return Refuse(f->ErrorMsg, "UserPwd 不能为空.");
+    if (HP::FieldView(f->BrokerIDForMarketPrice).empty())
+        return Refuse(f->ErrorMsg, "BrokerIDForMarketPrice 不能为空.");
     {
         std::lock_guard<std::mutex> lock(m_mtxLogin);
-        m_strUserId = Text(f->UserId);
-        m_strUserPwd = Text(f->UserPwd);
-        m_strBrokerId = Text(f->BrokerIDForMarketPrice);
+        m_strUserId = HP::FieldView(f->UserId);
+        m_strUserPwd = HP::FieldView(f->UserPwd);
+        m_strBrokerId = HP::FieldView(f->BrokerIDForMarketPrice);
     }
     // Every call starts a new key exchange; the credentials follow once the session key stands.
-    IntText id(requestId);
+    const IntText id(requestId);
     NetInfo head;
     head.m_strField[0] = OrvikCode::ReqPublicKey;
     head.m_strField[3] = ApiType::SdkApi;
@@ -88,38 +75,38 @@ int CMarketApiImp::ReqUserLogin(CMarketReqUserLoginField* f, int requestId) {
 }
 
 void CMarketApiImp::SendLoginAfterKeyExchange(int requestId) {
-    std::lock_guard<std::mutex> lock(m_mtxLogin);
-    IntText id(requestId);
+    std::string userId;
+    std::string userPwd;
+    std::string brokerId;
+    {
+        std::lock_guard<std::mutex> lock(m_mtxLogin);
+        userId = m_strUserId;
+        userPwd = m_strUserPwd;
+        brokerId = m_strBrokerId;
+    }
+    const IntText id(requestId);
     NetInfo head;
     head.m_strField[0] = OrvikCode::LOGINHK1;
     head.m_strField[9] = kLoginTransMode;
     head.m_strField[10] = id.View();
     MARKET::LoginInfo body;
-    body.m_item[0] = m_strUserId;
-    body.m_item[1] = m_strUserPwd;
+    body.m_item[0] = userId;
+    body.m_item[1] = userPwd;
     body.m_item[5] = ApiType::SdkApi;
-    body.m_item[6] = m_strBrokerId;
+    body.m_item[6] = brokerId;
     // A lost login shows as a missing answer; the send result is not reported.
-    SendMessage(head, &body, kMaskPassword);
-}
-
-void CMarketApiImp::OnCommandReplyPublicKey() {
-    HandleReplyPublicKey();
-}
-void CMarketApiImp::OnCommandReplySendKey() {
-    HandleReplySendKey();
+    SendMessage(head, body, kMaskPassword);
 }
 
 void CMarketApiImp::OnCommandLoginHK() {
     // The login answer ends encrypted mode: everything after it travels as plain text. It also
     // ends the login wait and starts the heartbeats, whatever the answer says.
-    m_bEncrypt = false;
-    m_bLoginReplied = true;
-    RecordActionLog("关闭加密连接模式");
+    EndEncryption();
+    MarkLoginAnswered();
 
     CHeadParser<CMarketRspInfoField> head(m_bufHead);
     CMarketRspInfoField& info = head.m_rspInfo;
-    ResolveHeadError(head, MARKET::_error);
+    ResolveHeadError(head, Catalogue());
 
     const MarketPermissions::Update permissions = MarketPermissions::Read(m_bufBody.View());
     if (permissions.m_bStockSeen) m_bStockDenied = permissions.m_bStockDenied;
@@ -128,10 +115,6 @@ void CMarketApiImp::OnCommandLoginHK() {
 
     const int requestId = head.m_iRequestId;
     Raise([&](IMarketEvent& spi) { spi.OnRspUserLogin(&info, requestId, true); });
-}
-
-void CMarketApiImp::OnServerKitOut() {
-    HandleKickOut();
 }
 
 void CMarketApiImp::RaiseKickOut(CMarketRspInfoField* info, int requestId) {
@@ -149,7 +132,7 @@ int CMarketApiImp::ReqMarketData(CMarketReqMarketDataField* f, int /*requestId*/
     const bool stockDenied = m_bStockDenied;
     const bool derivateDenied = m_bDerivateDenied;
     for (int i = 0; i < count; ++i) {
-        if (Text(f->Contracts[i]).find(',') == std::string_view::npos)
+        if (HP::FieldView(f->Contracts[i]).find(',') == std::string_view::npos)
             return Refuse(f->ErrorMsg, "订阅行情的格式不合法，必须用逗号分隔.");
         if (stockDenied && f->MarketType == 'S') return Refuse(f->ErrorMsg, "没有订阅股票行情权限.");
         if (derivateDenied && f->MarketType == 'D') return Refuse(f->ErrorMsg, "没有订阅期货行情权限.");
@@ -186,7 +169,7 @@ int CMarketApiImp::ReqMarketData(CMarketReqMarketDataField* f, int /*requestId*/
     if (f->SubscribeAction == '1' || f->SubscribeAction == '2' || f->SubscribeAction == '3') {
         for (int i = 0; i < count; ++i) {
             if (i != 0) append(";");
-            append(Text(f->Contracts[i]));
+            append(HP::FieldView(f->Contracts[i]));
         }
     }
     if (HoldsForcedLogout(std::string_view(text, length))) return Refuse(f->ErrorMsg, kForcedLogoutRefusal);
@@ -196,7 +179,7 @@ int CMarketApiImp::ReqMarketData(CMarketReqMarketDataField* f, int /*requestId*/
 
 int CMarketApiImp::SendWithPause(std::string_view text) {
     int result;
-    if (m_bEncrypt) {
+    if (Encrypted()) {
         uint8_t cipher[kCipherArea + AesCodec::kBlock];
         const long length = EncryptForSend(text, cipher, sizeof cipher);
         if (length < 0) return -1;  // too long for an encrypted message: not sent, not logged
@@ -249,7 +232,7 @@ void CMarketApiImp::OnCommandMarketData() {
     bool last = true;
     std::string_view text;
     if (info.ErrorID != 0) {
-        ResolveHeadError(head, MARKET::_error);
+        ResolveHeadError(head, Catalogue());
         std::memset(&quote, 0, sizeof quote);
     } else if (!SingleBodyText(head.m_bCompressed, &text, info)) {
         std::memset(&quote, 0, sizeof quote);
@@ -265,15 +248,15 @@ void CMarketApiImp::OnCommandMarketData() {
 
 int CMarketApiImp::ReqBrokerData(CMarketReqBrokerDataField* f, int requestId) {
     if (!m_bLogin) return Refuse(f->ErrorMsg, LookupErrorText(MARKET::_error, "10020"));
-    IntText id(requestId);
+    const IntText id(requestId);
     NetInfo head;
     head.m_strField[0] = OrvikCode::BROKER;
     head.m_strField[3] = ApiType::SdkApi;
     head.m_strField[8] = OrvikKind::Market;
     head.m_strField[10] = id.View();
     MARKET::Broker body;
-    body.m_item[0] = Text(f->BrokerKey);
-    return SendResult(SendMessage(head, &body), f->ErrorMsg);
+    body.m_item[0] = HP::FieldView(f->BrokerKey);
+    return SendResult(SendMessage(head, body), f->ErrorMsg);
 }
 
 void CMarketApiImp::OnCommandBrokerData() {
@@ -285,7 +268,7 @@ void CMarketApiImp::OnCommandBrokerData() {
     bool last = true;
     std::string_view text;
     if (info.ErrorID != 0) {
-        ResolveHeadError(head, MARKET::_error);
+        ResolveHeadError(head, Catalogue());
     } else if (SingleBodyText(head.m_bCompressed, &text, info)) {
         // The whole text is the record ('@' and '^' included), up to its first NUL.
         text = text.substr(0, HP::BoundedLength(text.data(), text.size()));

@@ -1,11 +1,15 @@
 #pragma once
 
+#include <cstddef>
 #include <mutex>
+#include <string>
 #include <string_view>
 
 #include "QuintaraApi.h"
 #include "api/CApiObject.h"
+#include "api/CommandTable.h"
 #include "foundation/CLockBool.h"
+#include "secure/OrvikCode.h"
 
 // The market data API object: login through the key exchange, quote subscription and delivery,
 // broker data and trade dates; the dispatch table and its handlers.
@@ -24,21 +28,6 @@ public:
 
     void OnSocketCommand(unsigned char* message, long length) override;
 
-    // Handlers of the dispatch table (receive thread).
-    void OnCommandLoginHK();
-    void OnServerKitOut();
-    void OnCommandMarketData();
-    void OnCommandTradeDate();
-    void OnCommandBrokerData();
-    void OnCommandReplySendKey();
-    void OnCommandReplyPublicKey();
-
-    struct CommandRow {
-        const char* code;
-        void (CMarketApiImp::*handler)();
-    };
-    static const CommandRow kCommands[8];
-
     // Pause after a subscription send that is not a hard failure: spaces out subscription changes.
     static constexpr long kSubscribeDelayMs = 100;
     // The subscription message is built in a 4096-byte area: at most 4095 characters.
@@ -51,6 +40,12 @@ protected:
 private:
     ~CMarketApiImp() override = default;
 
+    // Handlers of the market's answers (receive thread).
+    void OnCommandLoginHK();
+    void OnCommandMarketData();
+    void OnCommandTradeDate();
+    void OnCommandBrokerData();
+
     // The text of a single-record body, inflated first when the head marks it compressed. False
     // (code and text set in `info`) when a compressed body is empty or cannot be inflated.
     bool SingleBodyText(bool compressed, std::string_view* text, Quintara::CMarketRspInfoField& info);
@@ -58,11 +53,29 @@ private:
     // with the subscription pause; returns the send result (-1 when too long to encrypt).
     int SendWithPause(std::string_view text);
 
+    // The login texts ReqUserLogin keeps for the login sent once the key exchange it starts has
+    // completed; guarded by m_mtxLogin, which is held only to copy them.
+    std::string m_strUserId;
+    std::string m_strUserPwd;
+    std::string m_strBrokerId;
+    std::mutex m_mtxLogin;
     // Written by the receive thread (login answer), read by the requests of application threads.
     CLockBool m_bLogin;
     CLockBool m_bStockDenied;
     CLockBool m_bDerivateDenied;
-    // Guards the stored login texts (m_strUserId, m_strUserPwd, m_strBrokerId) between
-    // ReqUserLogin and the login sent after the key exchange.
-    std::mutex m_mtxLogin;
+
+public:
+    // The dispatcher's table: the first row whose code the received code selects handles it.
+    static constexpr CommandRow<CMarketApiImp> kCommands[] = {
+        {OrvikCode::LOGINHK1, &CMarketApiImp::OnCommandLoginHK},
+        {OrvikCode::LOGIN002, &CMarketApiImp::OnServerKitOut},
+        {OrvikCode::HEARTBIT, &CMarketApiImp::OnCommandHeartBeat},
+        {OrvikCode::MARKET01, &CMarketApiImp::OnCommandMarketData},
+        {OrvikCode::TradeDate, &CMarketApiImp::OnCommandTradeDate},
+        {OrvikCode::BrokerData, &CMarketApiImp::OnCommandBrokerData},
+        {OrvikCode::ReplySendKey, &CMarketApiImp::OnCommandReplySendKey},
+        {OrvikCode::ReplyPublicKey, &CMarketApiImp::OnCommandReplyPublicKey},
+    };
 };
+
+static_assert(EveryRowHasACode(CMarketApiImp::kCommands), "every market row has a command code");

@@ -62,10 +62,21 @@ CAsynSocket::~CAsynSocket() {
     CloseSocket();
 }
 
-int64_t CAsynSocket::NowMs() {
-    timespec ts{};
-    clock_gettime(CLOCK_REALTIME, &ts);
-    return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+void CAsynSocket::UseTimingForTest(const NetClock& clock, const NetTimingValues& values) {
+    m_pClock = &clock;
+    m_ownTiming = values;
+}
+
+void CAsynSocket::SetHeartBeatSettings(int64_t timeoutSec, bool check) {
+    m_lHeartBeatTimeout = timeoutSec;
+    m_bHeartBeatCheck = check;
+}
+
+void CAsynSocket::ReleaseSocketState() {
+    m_bufRecv.Destroy();
+    m_lServerIp = 0;
+    m_usServerPort = 0;
+    m_lHeartBeatTimeout = 86400;
 }
 
 void CAsynSocket::RegisterServer(const std::string& address) {
@@ -96,7 +107,8 @@ void CAsynSocket::RegisterServer(const std::string& address) {
 
 bool CAsynSocket::CreateInstance() {
     m_bStop = false;
-    const NetTimingValues timing = NetTiming::Get();
+    const NetTimingValues timing = Timing();
+    // The spacing is kept across all objects of the process, so it reads the real clock.
     const int64_t now = static_cast<int64_t>(time(nullptr));
     if (now - m_iTimeCreate.load() < timing.createSpacingSec) {
         RecordActionLog("连续创建等待");
@@ -169,7 +181,7 @@ bool CAsynSocket::ConnectServer() {
     const auto* b = reinterpret_cast<const unsigned char*>(&local.sin_addr.s_addr);
     std::snprintf(text, sizeof text, "LocalIP = %d.%d.%d.%d:%d", b[0], b[1], b[2], b[3], ntohs(local.sin_port));
     RecordLinkLog(text);
-    m_lConnectTime = NowMs();
+    m_lConnectTime = Clock().NowUs();
     return true;
 }
 
@@ -204,7 +216,7 @@ int CAsynSocket::ThreadProc() {
         }
         m_bConnected = false;
         CloseSocket();
-        const int64_t wait = NetTiming::Get().reconnectWaitMs;
+        const int64_t wait = Timing().reconnectWaitMs;
         for (int64_t waited = 0; waited < wait && !m_bStop;) {
             const int64_t step = wait - waited < 200 ? wait - waited : 200;
             SleepMs(step);
@@ -214,14 +226,32 @@ int CAsynSocket::ThreadProc() {
     }
 }
 
+Liveness::Link CAsynSocket::LinkNow() const {
+    Liveness::Link link;
+    link.loginAnswered = m_bLoginReplied;
+    link.connectedUs = m_lConnectTime;
+    link.lastActiveUs = m_lLastActiveTime;
+    link.heartBeatsLeft = m_lHeartBeatLeft;
+    return link;
+}
+
+Liveness::Settings CAsynSocket::LivenessSettings(const NetTimingValues& timing) const {
+    Liveness::Settings settings;
+    settings.heartBeatTimeoutSec = m_lHeartBeatTimeout.load();
+    settings.heartBeatCheck = m_bHeartBeatCheck.load();
+    settings.loginWaitUs = timing.loginWaitMs * 1000;
+    return settings;
+}
+
 void CAsynSocket::ReceiveData() {
     try {
-        m_lLastActiveTime = NowMs();
+        m_lLastActiveTime = Clock().NowUs();
         m_nReadTail = 0;
         for (;;) {
             if (m_bStop) return;
             const int fd = m_iSocket.load();
-            const int64_t waitMs = NetTiming::Get().selectWaitMs;
+            const NetTimingValues timing = Timing();
+            const int64_t waitMs = timing.selectWaitMs;
             int ready = 0;
             int waitErrno = 0;
             if (fd >= 0) {
@@ -250,7 +280,7 @@ void CAsynSocket::ReceiveData() {
                     m_lSocketErrno = readErrno;
                     if (Transient(readErrno)) {
                         m_lErrorCode = 0;
-                        m_lLastActiveTime = NowMs();
+                        m_lLastActiveTime = Clock().NowUs();
                     } else {
                         m_lErrorCode = 4003;
                         CloseSocket();
@@ -262,24 +292,27 @@ void CAsynSocket::ReceiveData() {
                 }
                 if (m_lErrorCode.load() != 0) throw NetException{"接收异常"};
             }
-            const int64_t now = NowMs();
-            if (m_bLoginReplied) {
-                const int64_t idle = (now - m_lLastActiveTime) / 1000;
-                if (idle >= m_lHeartBeatTimeout.load()) {
+            const int64_t now = Clock().NowUs();
+            const Liveness::Step step = Liveness::Next(now, LinkNow(), LivenessSettings(timing));
+            switch (step.action) {
+                case Liveness::Action::Nothing:
+                    break;
+                case Liveness::Action::SendHeartBeat: {
                     m_lLastActiveTime = now;
-                    if (m_bHeartBeatCheck.load()) {
-                        if (m_lHeartBeatLeft == 0) throw NetException{"心跳异常"};
-                        OnSendHeartBeat();
+                    OnSendHeartBeat();
+                    if (step.counted) {
+                        const int64_t idle = step.idleSeconds;
                         RunEvent(*this, [this, idle] { OnSocketHeartBeat(idle); });
                         m_lHeartBeatLeft.Decrement();
-                    } else {
-                        OnSendHeartBeat();
                     }
+                    break;
                 }
-            } else if (now - m_lConnectTime > NetTiming::Get().loginWaitMs) {
-                m_lSocketErrno = 0;
-                m_lErrorCode = 4008;
-                throw NetException{"服务器无响应"};
+                case Liveness::Action::GiveUpNoLogin:
+                    m_lSocketErrno = 0;
+                    m_lErrorCode = step.errorCode;
+                    throw NetException{"服务器无响应"};
+                case Liveness::Action::GiveUpNoAnswer:
+                    throw NetException{"心跳异常"};
             }
         }
     } catch (const NetException& e) {
@@ -323,8 +356,8 @@ bool CAsynSocket::HandleReceived(size_t n) {
     }
     m_lSocketErrno = 0;
     m_lErrorCode = 0;
-    m_lHeartBeatLeft = 2;
-    m_lLastActiveTime = NowMs();
+    m_lHeartBeatLeft = Liveness::kHeartBeatAllowance;
+    m_lLastActiveTime = Clock().NowUs();
     m_bufRecv.SetLength(m_bufRecv.Length() + static_cast<int64_t>(n));
     try {
         OnProcessRecv();
@@ -407,9 +440,10 @@ int CAsynSocket::SendFrame(const unsigned char* data, long length, long delayMs)
             // The send buffer is full. Wait for room, but only for a bounded time: a peer that
             // stopped reading must not hold this caller (and every other sender) for ever. When the
             // time is up the connection is given up (4005) and the connection cycle reconnects.
-            // A stop request (Release) ends the wait at once.
-            if (deadline == 0) deadline = NowMs() + NetTiming::Get().sendCompleteMs;
-            const int64_t left = deadline - NowMs();
+            // A stop request (Release) ends the wait at once. This bounds a blocking wait, so it reads
+            // the real clock whatever clock the object's protocol logic reads.
+            if (deadline == 0) deadline = NetClock::Real().NowMs() + Timing().sendCompleteMs;
+            const int64_t left = deadline - NetClock::Real().NowMs();
             if (left <= 0 || m_bStop) {
                 failure = 1;
                 sendErrno = ETIMEDOUT;
@@ -421,7 +455,7 @@ int CAsynSocket::SendFrame(const unsigned char* data, long length, long delayMs)
         if (failure == 0) {
             m_lErrorCode = 0;
             m_lSocketErrno = 0;
-            m_lLastActiveTime = NowMs();
+            m_lLastActiveTime = Clock().NowUs();
             result = static_cast<int>(total);
         } else {
             m_lSocketErrno = sendErrno;

@@ -4,9 +4,9 @@
 
 #include <atomic>
 #include <cstdint>
-#include <ctime>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -14,6 +14,9 @@
 #include "foundation/CLockBool.h"
 #include "foundation/CLockLong.h"
 #include "foundation/CLogFile.h"
+#include "net/Liveness.h"
+#include "net/NetClock.h"
+#include "net/NetTiming.h"
 
 // Thrown inside the receive loop to end a connection; never leaves ReceiveData.
 struct NetException {
@@ -34,6 +37,11 @@ struct NetException {
 //
 // What the application's event handlers throw (out of OnSocketConnect, OnSocketDisconnect,
 // OnSocketHeartBeat or the message handling) is logged as "客户代码异常" and dropped.
+//
+// Time: the liveness rules (Liveness::Next) and the link's times read the object's clock, and the
+// waits read the object's timing values; by default the real clock and the process-wide values
+// (the production constants: NetTiming). The layers above change the connection's state only
+// through the operations below (MarkLoginAnswered, SetHeartBeatSettings, ...).
 //
 // A derived class must stop the receive thread (StopReceiveThread) in its own destructor: the
 // thread calls its overrides, which are gone once this destructor runs.
@@ -82,7 +90,27 @@ public:
     // that thread; the override finishes the release (and may delete the object).
     virtual void OnDeferredRelease() {}
 
-    static int64_t NowMs();
+    // The state of the connection, for the layers above and for diagnostics (any thread).
+    int64_t ErrorCode() const { return m_lErrorCode.load(); }
+    int64_t SocketErrno() const { return m_lSocketErrno.load(); }
+    bool Connected() const { return m_bConnected; }
+    uint64_t ServerIp() const { return m_lServerIp.load(); }
+    uint16_t ServerPort() const { return m_usServerPort.load(); }
+    bool ReceiveThreadStarted() const { return m_pThread != nullptr; }
+
+    // A login answer arrived on this connection: the login wait ends and the heartbeats start.
+    // Cleared again at every new connection.
+    void MarkLoginAnswered() { m_bLoginReplied = true; }
+    // The heartbeat timeout (whole idle seconds) and whether unanswered heartbeats are counted.
+    void SetHeartBeatSettings(int64_t timeoutSec, bool check);
+    // After the receive thread has stopped: frees the receive buffer, forgets the server address
+    // and puts the heartbeat timeout back to its default.
+    void ReleaseSocketState();
+
+    // Internal hook for the test suites (not exported, not in the public header): this object reads
+    // `clock` and `values` in place of the real clock and the process-wide values. Call before
+    // CreateInstance; the clock must outlive the object.
+    void UseTimingForTest(const NetClock& clock, const NetTimingValues& values);
 
     // Internal entry for the test suites and benchmarks (not exported, not in the public header):
     // hands `data` to the receive pipeline on the calling thread exactly as successful reads would
@@ -95,16 +123,31 @@ protected:
     bool AllocateReceiveBuffer();
     void CloseSocket();  // shuts m_iSocket down, closes it under the send lock, sets it to -1
 
+    // The object's clock and timing values (see UseTimingForTest).
+    const NetClock& Clock() const { return *m_pClock; }
+    NetTimingValues Timing() const { return m_ownTiming ? *m_ownTiming : NetTiming::Get(); }
+
+    // Received bytes not yet handed on: OnProcessRecv cuts frames from its front (receive thread).
+    CDynBuffer m_bufRecv;
+
+private:
+    // The link as the liveness rules see it, and the settings they apply, at this moment.
+    Liveness::Link LinkNow() const;
+    Liveness::Settings LivenessSettings(const NetTimingValues& timing) const;
+    // The handling of `n` > 0 bytes just read into the free end of m_bufRecv: the forced logout
+    // test, the liveness state, OnProcessRecv. Returns false after "FORCE_LOGOUT".
+    bool HandleReceived(size_t n);
+    // Whether these bytes hold "FORCE_LOGOUT", alone or joined to the end of the previous read;
+    // keeps their end for the next read.
+    bool SeesForcedLogout(const uint8_t* data, size_t n);
+
     CLockBool m_bConnected;
     CLockBool m_bStop;
     // m_bWriteLog lives in CLogFile.
     CLockBool m_bLoginReplied;
-    CLockLong m_lHeartBeatLeft{2};
-    CLockLong m_lLastActiveTime;
-    CLockLong m_lConnectTime;
-    // m_ofsLog lives in CLogFile.
-    CDynBuffer m_bufRecv;
-    timespec m_tsNow{};
+    CLockLong m_lHeartBeatLeft{Liveness::kHeartBeatAllowance};
+    CLockLong m_lLastActiveTime;  // microseconds of the object's clock
+    CLockLong m_lConnectTime;     // microseconds of the object's clock
     sockaddr_in m_addrServer{};
     std::atomic<int> m_iSocket{-1};
     std::unique_ptr<std::thread> m_pThread;
@@ -115,16 +158,11 @@ protected:
     std::atomic<int64_t> m_lReconnectCount{0};
     std::atomic<uint64_t> m_lServerIp{0};
     std::atomic<uint16_t> m_usServerPort{0};
+    const NetClock* m_pClock = &NetClock::Real();
+    std::optional<NetTimingValues> m_ownTiming;  // set before the thread starts, read-only after
 
+    // Seconds of the real-time clock at the last CreateInstance of any object of the process.
     static std::atomic<int64_t> m_iTimeCreate;
-
-private:
-    // The handling of `n` > 0 bytes just read into the free end of m_bufRecv: the forced logout
-    // test, the liveness state, OnProcessRecv. Returns false after "FORCE_LOGOUT".
-    bool HandleReceived(size_t n);
-    // Whether these bytes hold "FORCE_LOGOUT", alone or joined to the end of the previous read;
-    // keeps their end for the next read.
-    bool SeesForcedLogout(const uint8_t* data, size_t n);
 
     // One frame at a time; also held while the descriptor is set, shut down for a stop, or closed,
     // so that no sender uses a number that is being closed.

@@ -1,33 +1,14 @@
 #include "refdata/FutureRefData.h"
 
 #include <cstddef>
-#include <string>
+#include <string_view>
 
 #include "QuintaraFutureApi.h"
-#include "foundation/Decimal.h"
+#include "refdata/RequestItems.h"
 
 using namespace Quintara;
 
 namespace {
-
-const FieldMap kExchangeRows[] = {
-    QF_TEXT(CFutureExchangeField, ExchangeField00, 0),
-    QF_TEXT(CFutureExchangeField, ExchangeField01, 1),
-    QF_TEXT(CFutureExchangeField, ExchangeField02, 2),
-    QF_TEXT(CFutureExchangeField, ExchangeField03, 3),
-};
-
-const FieldMap kCurrencyRows[] = {
-    QF_TEXT(CFutureCurrencyField, CurrencyField00, 0), QF_INT(CFutureCurrencyField, CurrencyField01, 1),
-    QF_REAL(CFutureCurrencyField, CurrencyField02, 2), QF_TEXT(CFutureCurrencyField, CurrencyField03, 3),
-    QF_TEXT(CFutureCurrencyField, CurrencyField04, 4),
-};
-
-const FieldMap kVersionRows[] = {
-    QF_TEXT(CFutureVersionField, VersionField00, 0), QF_TEXT(CFutureVersionField, VersionField01, 1),
-    QF_TEXT(CFutureVersionField, VersionField02, 2), QF_TEXT(CFutureVersionField, VersionField03, 3),
-    QF_TEXT(CFutureVersionField, VersionField04, 4),
-};
 
 const FieldMap kExchangeTimeRows[] = {
     QF_TEXT(CFutureExchangeTimeField, ExchangeTimeField00, 0),
@@ -119,22 +100,8 @@ const FieldMap kStrategyDetailRows[] = {
 
 // Item kinds of the instrument record for writing a request body: 'T' text (empty), 'I' integer,
 // 'D' decimal, 'N' decimal written with the decimals of item 14.
-constexpr char kInstrumentItemKinds[] = "TTTTTTTTTDDTNTIIIDTDDDDDDDTTDDTTTTTTTTT";
-static_assert(sizeof kInstrumentItemKinds - 1 == FUTURE::UseContractInfo::kFields, "one kind per item");
-
-const std::string& ZeroDecimalText() {
-    static const std::string text = Decimal(0.0).str();
-    return text;
-}
-
-const std::string& ZeroWithNoDecimalsText() {
-    static const std::string text = [] {
-        char out[32];
-        FormatDecimals(0.0, 0, out, sizeof out);
-        return std::string(out);
-    }();
-    return text;
-}
+constexpr std::string_view kInstrumentItemKinds = "TTTTTTTTTDDTNTIIIDTDDDDDDDTTDDTTTTTTTTT";
+static_assert(kInstrumentItemKinds.size() == FUTURE::UseContractInfo::kFields, "one kind per item");
 
 constexpr bool kList = true;
 constexpr bool kSingle = false;
@@ -143,9 +110,6 @@ constexpr bool kSingle = false;
 
 namespace FutureRefData {
 
-const DataRules kQryExchange{kList, MakeTable(kExchangeRows)};
-const DataRules kQryCurrency{kList, MakeTable(kCurrencyRows)};
-const DataRules kQryVersion{kSingle, MakeTable(kVersionRows)};
 const DataRules kQryCommodity{kList, MakeTable(kCommodityRows)};
 const DataRules kQryExchangeTime{kList, MakeTable(kExchangeTimeRows)};
 const DataRules kQryCommodityTime{kList, MakeTable(kCommodityTimeRows)};
@@ -153,22 +117,7 @@ const DataRules kQryInstrument{kList, MakeTable(kInstrumentRows)};
 const DataRules kQryStrategyDetail{kSingle, MakeTable(kStrategyDetailRows)};
 
 void FillInstrumentRequest(FUTURE::UseContractInfo& body) {
-    for (size_t i = 0; i < FUTURE::UseContractInfo::kFields; ++i) {
-        switch (kInstrumentItemKinds[i]) {
-            case 'I':
-                body.m_item[i] = "0";
-                break;
-            case 'D':
-                body.m_item[i] = ZeroDecimalText();
-                break;
-            case 'N':
-                body.m_item[i] = ZeroWithNoDecimalsText();
-                break;
-            default:
-                body.m_item[i] = std::string_view();
-                break;
-        }
-    }
+    FillEmptyRecordItems(kInstrumentItemKinds, body.m_item, FUTURE::UseContractInfo::kFields);
     body.m_nCount = FUTURE::UseContractInfo::kFields;
 }
 

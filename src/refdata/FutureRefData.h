@@ -1,15 +1,16 @@
 #pragma once
 
 #include "api/AnswerDelivery.h"
+#include "api/TradingRecords.h"
 #include "secure/CRecord.h"
 
 // Reference data of the futures API: records of the static-data queries and answers, and their
 // delivery.
 namespace FUTURE {
 
-using ExchangeInfo = CRecord<4, 2>;            // "EXCHANGE"
-using CurrencyInfo = CRecord<5, 3>;            // "CRNYLIST"
-using VersionInfo = CRecord<5, 3>;             // "GETVER01"
+using TradingRecords::CurrencyInfo;            // "CRNYLIST"
+using TradingRecords::ExchangeInfo;            // "EXCHANGE"
+using TradingRecords::VersionInfo;             // "GETVER01"
 using CommodityInfo = CRecord<15, 15>;         // "GetComdy"
 using ExchangeSummerWinter = CRecord<5, 5>;    // "GETETIME"
 using CommoditySummerWinter = CRecord<9, 9>;   // "GETCTIME"
@@ -22,9 +23,6 @@ using StartegyDetailRequest = CRecord<11, 1>;  // body of "GETSTRDL": items 0 to
 
 namespace FutureRefData {
 
-extern const DataRules kQryExchange;
-extern const DataRules kQryCurrency;
-extern const DataRules kQryVersion;
 extern const DataRules kQryCommodity;
 extern const DataRules kQryExchangeTime;
 extern const DataRules kQryCommodityTime;

@@ -1,8 +1,10 @@
 #include "refdata/StockRefData.h"
 
 #include <cstddef>
+#include <string_view>
 
 #include "QuintaraApi.h"
+#include "refdata/RequestItems.h"
 
 using namespace Quintara;
 
@@ -12,25 +14,6 @@ const FieldMap kTickRows[] = {
     QF_TEXT(CStockTickField, TickField00, 0), QF_TEXT(CStockTickField, TickField01, 1),
     QF_TEXT(CStockTickField, TickField02, 2), QF_TEXT(CStockTickField, TickField03, 3),
     QF_TEXT(CStockTickField, TickField04, 4), QF_TEXT(CStockTickField, TickField05, 5),
-};
-
-const FieldMap kVersionRows[] = {
-    QF_TEXT(CStockVersionField, VersionField00, 0), QF_TEXT(CStockVersionField, VersionField01, 1),
-    QF_TEXT(CStockVersionField, VersionField02, 2), QF_TEXT(CStockVersionField, VersionField03, 3),
-    QF_TEXT(CStockVersionField, VersionField04, 4),
-};
-
-const FieldMap kCurrencyRows[] = {
-    QF_TEXT(CStockCurrencyField, CurrencyField00, 0), QF_INT(CStockCurrencyField, CurrencyField01, 1),
-    QF_REAL(CStockCurrencyField, CurrencyField02, 2), QF_TEXT(CStockCurrencyField, CurrencyField03, 3),
-    QF_TEXT(CStockCurrencyField, CurrencyField04, 4),
-};
-
-const FieldMap kExchangeRows[] = {
-    QF_TEXT(CStockExchangeField, ExchangeField00, 0),
-    QF_TEXT(CStockExchangeField, ExchangeField01, 1),
-    QF_TEXT(CStockExchangeField, ExchangeField02, 2),
-    QF_TEXT(CStockExchangeField, ExchangeField03, 3),
 };
 
 const FieldMap kInstrumentRows[] = {
@@ -61,18 +44,22 @@ const FieldMap kInstrumentRows[] = {
     QF_TEXT(CStockInstrumentField, InstrumentField48, 48),
 };
 
+// Item kinds of the instrument record, for writing the request body: 'T' text, 'I' integer,
+// 'D' decimal, 'F' the flag. 0..48: ExchangeNo, 1-6 text, 7-9 dec, 10 text, 11-13 int, 14 dec,
+// 15 text, 16-22 dec, 23-24 text, 25-26 dec, 27-29 text, 30 flag, 31-38 text, 39-43 dec, 44 text,
+// 45 dec, 46-48 text.
+constexpr std::string_view kInstrumentItemKinds = "TTTTTTTDDDTIIIDTDDDDDDDTTDDTTTFTTTTTTTTDDDDDTDTTT";
+static_assert(kInstrumentItemKinds.size() == STOCK::ContractStockHK::kFields, "one kind per item");
+
 }  // namespace
 
 namespace StockRefData {
 
 const DataRules kQryTick{true, MakeTable(kTickRows)};
-const DataRules kQryVersion{false, MakeTable(kVersionRows)};
-const DataRules kQryCurrency{true, MakeTable(kCurrencyRows)};
-const DataRules kQryExchange{true, MakeTable(kExchangeRows)};
 const DataRules kQryInstrument{true, MakeTable(kInstrumentRows)};
 
-// 0..48: ExchangeNo, 1-6 text, 7-9 dec, 10 text, 11-13 int, 14 dec, 15 text, 16-22 dec, 23-24 text,
-// 25-26 dec, 27-29 text, 30 flag, 31-38 text, 39-43 dec, 44 text, 45 dec, 46-48 text.
-const char kInstrumentItemKinds[50] = "TTTTTTTDDDTIIIDTDDDDDDDTTDDTTTFTTTTTTTTDDDDDTDTTT";
+void FillInstrumentRequest(STOCK::ContractStockHK& body) {
+    FillEmptyRecordItems(kInstrumentItemKinds, body.m_item, STOCK::ContractStockHK::kFields);
+}
 
 }  // namespace StockRefData

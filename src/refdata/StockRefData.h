@@ -1,15 +1,16 @@
 #pragma once
 
 #include "api/AnswerDelivery.h"
+#include "api/TradingRecords.h"
 #include "secure/CRecord.h"
 
 // Reference data of the stock API: records of the static-data answers and their delivery.
 namespace STOCK {
 
+using TradingRecords::CurrencyInfo;       // "CRNYLIST"
+using TradingRecords::ExchangeInfo;       // "ExchStLs"
+using TradingRecords::VersionInfo;        // "GETVER01"
 using UpperTick = CRecord<6, 6>;          // "UptiStLs"
-using VersionInfo = CRecord<5, 3>;        // "GETVER01"
-using CurrencyInfo = CRecord<5, 3>;       // "CRNYLIST"
-using ExchangeInfo = CRecord<4, 2>;       // "ExchStLs"
 using ContractStockHK = CRecord<49, 36>;  // "ContStLs" (also the request body)
 
 }  // namespace STOCK
@@ -17,13 +18,10 @@ using ContractStockHK = CRecord<49, 36>;  // "ContStLs" (also the request body)
 namespace StockRefData {
 
 extern const DataRules kQryTick;
-extern const DataRules kQryVersion;
-extern const DataRules kQryCurrency;
-extern const DataRules kQryExchange;
 extern const DataRules kQryInstrument;
 
-// Item kinds of the instrument record, for writing the request body: 'T' text, 'I' integer
-// ("0"), 'D' decimal (Decimal::str of 0), 'F' the flag (empty).
-extern const char kInstrumentItemKinds[50];
+// An instrument record as the "ContStLs" request body carries it before the exchange is set: text
+// items and the flag empty, integer items "0", decimal items the text of 0.
+void FillInstrumentRequest(STOCK::ContractStockHK& body);
 
 }  // namespace StockRefData

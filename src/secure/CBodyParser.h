@@ -8,6 +8,7 @@
 
 #include "foundation/CDynBuffer.h"
 #include "secure/BodyCodec.h"
+#include "secure/CRecordStore.h"
 
 // Parses the body of the message being handled into records of type T (a CRecord or a type with
 // the same ReadString). A compressed body is Base64-decoded in place and inflated into `unzip`.
@@ -16,7 +17,26 @@
 template <class T>
 class CBodyParser {
 public:
-    CBodyParser(CDynBuffer& body, CDynBuffer& unzip, bool compressed, bool list) {
+    // The records go into `store`'s list for T (the API object's, reused from message to message).
+    CBodyParser(CDynBuffer& body, CDynBuffer& unzip, bool compressed, bool list, CRecordStore& store)
+        : m_vecRecords(store.EmptyList<T>()) {
+        Parse(body, unzip, compressed, list);
+    }
+    // The records go into a list of the parser's own.
+    CBodyParser(CDynBuffer& body, CDynBuffer& unzip, bool compressed, bool list) : m_vecRecords(m_vecOwn) {
+        Parse(body, unzip, compressed, list);
+    }
+    CBodyParser(const CBodyParser&) = delete;
+    CBodyParser& operator=(const CBodyParser&) = delete;
+
+    bool m_bDone = false;
+    int64_t m_lErrorCode = 0;
+    const char* m_pErrorText = "";
+    // The records, in body order (the store's list, or m_vecOwn; bound before either is used).
+    std::vector<T>& m_vecRecords;
+
+private:
+    void Parse(CDynBuffer& body, CDynBuffer& unzip, bool compressed, bool list) {
         std::string_view text;
         if (compressed) {
             if (body.Length() == 0) {
@@ -57,21 +77,6 @@ public:
         }
         m_bDone = true;
     }
-
-    bool m_bDone = false;
-    int64_t m_lErrorCode = 0;
-    const char* m_pErrorText = "";
-    // The records, in body order. The storage is the receive thread's own and is reused from one
-    // message to the next, so a message allocates nothing once the largest list has been seen.
-    // (One parser of a record type at a time per thread: the dispatcher handles one message at a time.)
-    std::vector<T>& m_vecRecords = Storage();
-
-private:
-    static std::vector<T>& Storage() {
-        thread_local std::vector<T> storage;
-        storage.clear();
-        return storage;
-    }
     void Fail(int64_t code, const char* text) {
         m_lErrorCode = code;
         m_pErrorText = text;
@@ -81,4 +86,6 @@ private:
         m_vecRecords.emplace_back();
         if (!m_vecRecords.back().ReadString(piece)) m_vecRecords.pop_back();
     }
+
+    std::vector<T> m_vecOwn;
 };

@@ -129,6 +129,11 @@ bool CCipherLayer::SendAesKey(const std::string& modulusB64, const std::string& 
     return true;
 }
 
+void CCipherLayer::EndEncryption() {
+    m_bEncrypt = false;
+    RecordActionLog("关闭加密连接模式");
+}
+
 void CCipherLayer::UseSessionKeyForTest(const uint8_t (&key)[32], const uint8_t (&iv)[16]) {
     {
         std::lock_guard<std::mutex> lock(m_mtxKey);

@@ -37,6 +37,8 @@ public:
     bool SendAesKey(const std::string& modulusB64, const std::string& exponentB64, std::string& error, int requestId);
 
     bool Encrypted() const { return m_bEncrypt; }
+    // Switches encryption off (logged): what is sent and received after it travels as plain text.
+    void EndEncryption();
     // Encrypts `message` with the session key for sending (padding included); -1 when too long.
     long EncryptForSend(std::string_view message, uint8_t* out, size_t capacity);
 

@@ -1,11 +1,14 @@
 #pragma once
 
 #include <cstddef>
-#include <cstring>
 #include <string>
 #include <string_view>
 
 #include "foundation/HP.h"
+
+// `count` items joined by '@' (count - 1 separators; nothing for no item). Returns the length;
+// writes the text and a NUL only when the length is below `capacity`.
+size_t JoinRecordItems(const std::string_view* items, size_t count, char* out, size_t capacity);
 
 // The text codec every record follows: N fields joined by '@'. A received record needs at least
 // Min items; fields beyond the items present are empty, items beyond N are ignored. The fields are
@@ -27,19 +30,7 @@ public:
 
     // All N fields joined by '@'. Returns the length; writes the text and a NUL only when the
     // length is below `capacity`.
-    size_t WriteTo(char* out, size_t capacity) const {
-        size_t length = N - 1;
-        for (const auto& item : m_item) length += item.size();
-        if (length >= capacity) return length;
-        char* p = out;
-        for (size_t i = 0; i < N; ++i) {
-            if (i != 0) *p++ = '@';
-            if (!m_item[i].empty()) std::memcpy(p, m_item[i].data(), m_item[i].size());
-            p += m_item[i].size();
-        }
-        *p = '\0';
-        return length;
-    }
+    size_t WriteTo(char* out, size_t capacity) const { return JoinRecordItems(m_item, N, out, capacity); }
 
     std::string MyToString() const {
         const size_t length = WriteTo(nullptr, 0);

@@ -1,83 +1,26 @@
 #pragma once
 
-#include <cstring>
-#include <mutex>
-#include <string>
+#include <cstddef>
 
 #include "QuintaraApi.h"
-#include "api/CApiObject.h"
-#include "api/CQueryThrottle.h"
+#include "api/CTradingApi.h"
+#include "api/CommandTable.h"
 #include "api/MemberMap.h"
+#include "stock/StockKind.h"
 
-// The stock trading API object: the stock operations, the dispatch table and its handlers.
-class CStockApiImp final : public CApiObject<Quintara::CStockApi, Quintara::IStockEvent, Quintara::CStockRspInfoField> {
+// The stock trading API object: what the stock kind adds to the trading layer (its orders, the
+// tick, fill and instrument queries) and its dispatch table.
+class CStockApiImp final
+    : public CTradingApi<Quintara::CStockApi, Quintara::IStockEvent, Quintara::CStockRspInfoField, StockKind> {
 public:
-    CStockApiImp();
-    // Factory steps of the stock object's log (folder fallbacks, folder line, version lines).
-    void SetUpStockLog(bool writeLog, const char* logFile, const char* logDir);
+    CStockApiImp() = default;
 
-    void SetHeartBeatTimeout(int seconds) override;
-
-    int ReqUserLogin(Quintara::CStockReqUserLoginField* field, int requestId) override;
-    int ReqUserLogout(Quintara::CStockReqUserLogoutField* field, int requestId) override;
-    int ReqSafeVerify(Quintara::CStockReqSafeVerifyField* field, int requestId) override;
-    int ReqVerifyCode(Quintara::CStockReqVerifyCodeField* field, int requestId) override;
-    int ReqSetVerifyQA(Quintara::CStockReqSetVerifyQAField* field, int requestId) override;
-    int ReqGetQuestion(Quintara::CStockReqGetQuestionField* field, int requestId) override;
     int ReqOrderInsert(Quintara::CStockReqOrderInsertField* field, int requestId) override;
     int ReqOrderModify(Quintara::CStockReqOrderModifyField* field, int requestId) override;
     int ReqOrderCancel(Quintara::CStockReqOrderCancelField* field, int requestId) override;
-    int ReqPasswordUpdate(Quintara::CStockReqPasswordUpdateField* field, int requestId) override;
     int ReqQryTick(Quintara::CStockQryTickField* field, int requestId) override;
-    int ReqQryOrder(Quintara::CStockQryOrderField* field, int requestId) override;
     int ReqQryTrade(Quintara::CStockQryTradeField* field, int requestId) override;
-    int ReqQryCapital(Quintara::CStockQryCapitalField* field, int requestId) override;
-    int ReqQryVersion(Quintara::CStockQryVersionField* field, int requestId) override;
-    int ReqQryPosition(Quintara::CStockQryPositionField* field, int requestId) override;
-    int ReqQryCurrency(Quintara::CStockQryCurrencyField* field, int requestId) override;
-    int ReqQryExchange(Quintara::CStockQryExchangeField* field, int requestId) override;
     int ReqQryInstrument(Quintara::CStockQryInstrumentField* field, int requestId) override;
-
-    void OnSocketCommand(unsigned char* message, long length) override;
-
-    // Handlers of the dispatch table (receive thread).
-    void OnCommandLoginHK();
-    void OnCommandLogout();
-    void OnServerKitOut();
-    void OnCommandSystemNo();
-    void OnCommandReplyPublicKey();
-    void OnCommandReplySendKey();
-    void OnCommandOrderInsert();
-    void OnCommandOrderModify();
-    void OnCommandOrderCancel();
-    void OnCommandPushPosition();
-    void OnCommandGetQuestions();
-    void OnCommandSafeVerify();
-    void OnCommandSetVerifyQA();
-    void OnCommandVerifyCode();
-    void OnCommandOrderStatus();
-    void OnCommandPushCapital();
-    void OnCommandFilledStockHK();
-    void OnCommandPasswordUpdate();
-    void OnCommandQryTick();
-    void OnCommandQryOrder();
-    void OnCommandQryTrade();
-    void OnCommandQryCapital();
-    void OnCommandQryVersion();
-    void OnCommandQryPosition();
-    void OnCommandQryExchange();
-    void OnCommandQryCurrency();
-    void OnCommandQryInstrument();
-
-    struct CommandRow {
-        const char* code;
-        void (CStockApiImp::*handler)();
-    };
-    static const CommandRow kCommands[29];
-
-protected:
-    void RaiseKickOut(Quintara::CStockRspInfoField* info, int requestId) override;
-    void SendLoginAfterKeyExchange(int requestId) override;
 
 private:
     ~CStockApiImp() override = default;
@@ -86,14 +29,45 @@ private:
     int SendOrder(Field* f, const char* code, const MemberAt (&head)[H], const MemberAt (&body)[B],
                   size_t constantPosition, size_t exchangePosition);
 
-    // A throttled account query of one kind: refused within 1000 ms of the last accepted one.
-    int Throttled(CQueryThrottle& throttle, char* errorMsg);
+    // Handlers of the stock-only answers (receive thread).
+    void OnCommandLoginHK() { DeliverLoginAnswer(); }
+    void OnCommandFilledStockHK() { DeliverFilled(); }
+    void OnCommandQryTick();
+    void OnCommandQryInstrument();
 
-    CQueryThrottle m_lLastQryOrder;
-    CQueryThrottle m_lLastQryTrade;
-    CQueryThrottle m_lLastQryCapital;
-    CQueryThrottle m_lLastQryPosition;
-
-    // The last login that passed its checks, sent again after a key exchange the server starts.
-    CStoredLogin m_storedLogin;
+public:
+    // The dispatcher's table: the first row whose code the received code selects handles it.
+    static constexpr CommandRow<CStockApiImp> kCommands[] = {
+        {OrvikCode::LOGINHK1, &CStockApiImp::OnCommandLoginHK},
+        {OrvikCode::UNLOGIN1, &CStockApiImp::OnCommandLogout},
+        {OrvikCode::LOGIN002, &CStockApiImp::OnServerKitOut},
+        {OrvikCode::SYSTEMNO, &CStockApiImp::OnCommandSystemNo},
+        {OrvikCode::HEARTBIT, &CStockApiImp::OnCommandHeartBeat},
+        {OrvikCode::ReplyPublicKey, &CStockApiImp::OnCommandReplyPublicKey},
+        {OrvikCode::ReplySendKey, &CStockApiImp::OnCommandReplySendKey},
+        {OrvikCode::OrdeStHK, &CStockApiImp::OnCommandOrderInsert},
+        {OrvikCode::ModiStHK, &CStockApiImp::OnCommandOrderModify},
+        {OrvikCode::CancStHK, &CStockApiImp::OnCommandOrderCancel},
+        {OrvikCode::HoldStHK, &CStockApiImp::OnCommandPushPosition},
+        {OrvikCode::VfQuList, &CStockApiImp::OnCommandGetQuestions},
+        {OrvikCode::SfVerify, &CStockApiImp::OnCommandSafeVerify},
+        {OrvikCode::SetVeriQA, &CStockApiImp::OnCommandSetVerifyQA},
+        {OrvikCode::RequVfCd, &CStockApiImp::OnCommandVerifyCode},
+        {OrvikCode::CancStRe, &CStockApiImp::OnCommandOrderCancel},
+        {OrvikCode::StatStHK, &CStockApiImp::OnCommandOrderStatus},
+        {OrvikCode::AccoStHK, &CStockApiImp::OnCommandPushCapital},
+        {OrvikCode::FillStHK, &CStockApiImp::OnCommandFilledStockHK},
+        {OrvikCode::MODIFYPW, &CStockApiImp::OnCommandPasswordUpdate},
+        {OrvikCode::UptiStLs, &CStockApiImp::OnCommandQryTick},
+        {OrvikCode::OrdeStLs, &CStockApiImp::OnCommandQryOrder},
+        {OrvikCode::FillStLs, &CStockApiImp::OnCommandQryTrade},
+        {OrvikCode::AccoStLs, &CStockApiImp::OnCommandQryCapital},
+        {OrvikCode::GETVER01, &CStockApiImp::OnCommandQryVersion},
+        {OrvikCode::HoldStLs, &CStockApiImp::OnCommandQryPosition},
+        {OrvikCode::ExchStLs, &CStockApiImp::OnCommandQryExchange},
+        {OrvikCode::CRNYLIST, &CStockApiImp::OnCommandQryCurrency},
+        {OrvikCode::ContStLs, &CStockApiImp::OnCommandQryInstrument},
+    };
 };
+
+static_assert(EveryRowHasACode(CStockApiImp::kCommands), "every stock row has a command code");

@@ -35,7 +35,7 @@ public:
     void OnSocketConnect() override { events.Add(Named("connect")); }
     void OnSocketDisconnect() override {
         RecordedEvent e = Named("disconnect");
-        e.value = m_lErrorCode.load();
+        e.value = ErrorCode();
         events.Add(std::move(e));
     }
     void OnSocketHeartBeat(long long seconds) override {
@@ -45,15 +45,8 @@ public:
     }
     void OnSocketCommand(unsigned char*, long) override {}
 
-    void SetLoginReplied() { m_bLoginReplied = true; }
-    void SetHeartBeat(int64_t seconds, bool check) {
-        m_lHeartBeatTimeout = seconds;
-        m_bHeartBeatCheck = check;
-    }
-    int64_t ErrorCode() const { return m_lErrorCode.load(); }
-    uint64_t ServerIp() const { return m_lServerIp.load(); }
-    uint16_t ServerPort() const { return m_usServerPort.load(); }
-    bool Connected() const { return m_bConnected; }
+    void SetLoginReplied() { MarkLoginAnswered(); }
+    void SetHeartBeat(int64_t seconds, bool check) { SetHeartBeatSettings(seconds, check); }
 
     // Payloads received, in order.
     std::vector<std::string> Payloads() {
