@@ -19,8 +19,15 @@ std::string_view WriteMaskedCopy(const NetInfo& head, const std::string_view* it
         for (size_t i = 0; i < n; ++i)
             maskedItems[i] = (mask.bodyItems >> i & 1u) != 0 && hidden(items[i]) ? OrvikCode::PasswdShow : items[i];
         const size_t length = JoinRecordItems(maskedItems, n, bodyArea, bodyCapacity);
-        masked.m_strBody = std::string_view(bodyArea, length < bodyCapacity ? length : 0);
+        // Masking lengthens short items: a body that no longer fits is shown as one mask.
+        masked.m_strBody = length < bodyCapacity ? std::string_view(bodyArea, length) : OrvikCode::PasswdShow;
     }
-    const size_t length = masked.WriteTo(out, capacity);
-    return std::string_view(out, length < capacity ? length : 0);
+    size_t length = masked.WriteTo(out, capacity);
+    if (length < capacity) return std::string_view(out, length);
+    // Still too long: the head alone with the body masked, and failing that the mask alone. Never an
+    // empty copy, which would have the message logged as sent, secrets and all.
+    masked.m_strBody = OrvikCode::PasswdShow;
+    length = masked.WriteTo(out, capacity);
+    if (length < capacity) return std::string_view(out, length);
+    return OrvikCode::PasswdShow;
 }

@@ -19,7 +19,8 @@ struct LogMask {
 
 // The log copy of a message: `head` with the fields `mask` names shown as "******"; when `mask`
 // names body items, the body is written again from `items` (at most 64 of them) with those items
-// shown as "******" into `bodyArea` (empty when it does not fit there). The copy is written into
-// `out`; the result is empty when it does not fit (the caller then logs the message as sent).
+// shown as "******" into `bodyArea` (the body is shown as "******" when it does not fit there). The
+// copy is written into `out`; when it does not fit, the copy is the head with the body "******", or
+// "******" alone. The result is never empty and never shows a masked item.
 std::string_view WriteMaskedCopy(const NetInfo& head, const std::string_view* items, size_t count, const LogMask& mask,
                                  char* bodyArea, size_t bodyCapacity, char* out, size_t capacity);
