@@ -7,7 +7,7 @@
 #   cppcheck:    // cppcheck-suppress checkName     with the reason on the line above
 #
 # The gtest suites (tests/unit, tests/net) are left out: the test macros expand into code that
-# trips checks meant for product code. Their support code in tests/support is checked.
+# trips checks meant for product code. Their kit and support code (tests/kit, tests/support) is checked.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 # shellcheck source=scripts/lib/deps.sh
@@ -23,7 +23,7 @@ bench=OFF
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_EXPORT_COMPILE_COMMANDS=ON \
     -DQUINTARA_BUILD_TESTS=ON -DQUINTARA_BUILD_BENCH="$bench" >/dev/null
 
-mapfile -t files < <(git ls-files 'src/*.cpp' 'tools/*.cpp' 'examples/*.cpp' 'tests/support/*.cpp' 'bench/*.cpp' \
+mapfile -t files < <(git ls-files 'src/*.cpp' 'tools/*.cpp' 'examples/*.cpp' 'tests/kit/*.cpp' 'tests/support/*.cpp' 'bench/*.cpp' \
     | while read -r f; do grep -q "\"file\": \"[^\"]*/$f\"" "$build/compile_commands.json" && echo "$f"; done)
 
 status=0
@@ -35,7 +35,7 @@ if ! printf '%s\n' "${files[@]}" | xargs -P "$jobs" -n 4 clang-tidy -p "$build" 
 fi
 
 echo "== cppcheck"
-mapfile -t dirs < <(for d in src tools examples tests/support bench; do [ -d "$d" ] && echo "$d"; done)
+mapfile -t dirs < <(for d in src tools examples tests/kit tests/support bench; do [ -d "$d" ] && echo "$d"; done)
 if ! cppcheck --enable=warning,performance,portability --std=c++17 --inline-suppr --quiet -j "$jobs" \
     -I include -I src -I tests --suppress=missingIncludeSystem --error-exitcode=1 "${dirs[@]}"; then
     echo "cppcheck: findings above" >&2

@@ -6,11 +6,11 @@
 
 #include "MarketDesk.h"
 #include "PriceFeed.h"
-#include "RsaKeyPair.h"
 #include "SimOptions.h"
 #include "TradingBook.h"
 #include "TradingDesk.h"
 #include "UserBook.h"
+#include "kit/ServerCrypto.h"
 
 // The simulator: three listening sockets on 127.0.0.1 (stock, futures, market), one poll loop over
 // them and every connection, the key exchange, heartbeat answers and the timers (prices, matching,
@@ -40,7 +40,7 @@ private:
 
     SimOptions m_options;
     UserBook& m_users;
-    std::unique_ptr<RsaKeyPair> m_rsa;
+    std::unique_ptr<ServerCrypto> m_rsa;  // the server's RSA-1024 key pair
     PriceFeed m_feed;
     TradingBook m_stockBook;
     TradingBook m_futureBook;
