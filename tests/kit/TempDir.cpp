@@ -36,7 +36,7 @@ std::string TempDir::ReadFile(const fs::path& path) {
 
 namespace {
 
-std::vector<fs::path> Sorted(fs::path folder, bool recursive) {
+std::vector<fs::path> Sorted(const fs::path& folder, bool recursive) {
     std::vector<fs::path> out;
     std::error_code error;
     if (recursive) {

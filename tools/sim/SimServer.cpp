@@ -30,7 +30,6 @@ const SimKind kKinds[3] = {SimKind::Stock, SimKind::Future, SimKind::Market};
 
 SimServer::SimServer(const SimOptions& options, UserBook& users)
     : m_options(options),
-      m_users(users),
       m_feed(static_cast<uint32_t>(std::time(nullptr))),
       m_stockBook(false, m_feed),
       m_futureBook(true, m_feed),

@@ -39,7 +39,6 @@ private:
     void Close(int fd, const char* why);
 
     SimOptions m_options;
-    UserBook& m_users;
     std::unique_ptr<ServerCrypto> m_rsa;  // the server's RSA-1024 key pair
     PriceFeed m_feed;
     TradingBook m_stockBook;
