@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "support/MessageBuilder.h"
+#include "kit/MessageBuilder.h"
 
 namespace BenchStreams {
 

@@ -12,10 +12,10 @@
 #include "MarketCounter.h"
 #include "QuintaraApi.h"
 #include "StockCounter.h"
+#include "kit/MessageBuilder.h"
 #include "market/CMarketApiImp.h"
 #include "secure/AesCodec.h"
 #include "stock/CStockApiImp.h"
-#include "support/MessageBuilder.h"
 
 using namespace Quintara;
 

@@ -24,9 +24,9 @@
 #include "MarketCounter.h"
 #include "QuintaraApi.h"
 #include "StockCounter.h"
+#include "kit/FakeServer.h"
 #include "net/FrameScanner.h"
 #include "net/NetTiming.h"
-#include "support/FakeServer.h"
 
 using namespace Quintara;
 using Clock = std::chrono::steady_clock;

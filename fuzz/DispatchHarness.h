@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "FuzzCheck.h"
+#include "kit/MessageBuilder.h"
 
 // Drives one API object of a kind without a connection: each line of the input is a message the
 // server sends, framed and handed to the object's receive path as its receive thread would after
@@ -26,7 +27,7 @@ public:
     void Run(const uint8_t* data, size_t size) {
         m_sink.Reset();
         for (std::string_view message : FuzzCheck::Lines(data, size)) {
-            const std::string frame = FuzzCheck::Frame(message);
+            const std::string frame = MessageBuilder::Frame(message);
             // Every byte is taken; only "FORCE_LOGOUT" stops the bytes of that read.
             FUZZ_EXPECT(m_pApi->ReceiveForTest(reinterpret_cast<const uint8_t*>(frame.data()), frame.size()) ==
                         (frame.find("FORCE_LOGOUT") == std::string::npos));
@@ -39,20 +40,9 @@ private:
     TSink m_sink;
 };
 
-// Checks shared by the sinks: the response info's text is terminated; the data struct is read
-// whole (an overrun or an uninitialised hole shows under the sanitizers).
+// Checks shared by the sinks: the response info's text is terminated within its member.
 template <class TInfo>
 void CheckInfo(const TInfo* info) {
     FUZZ_EXPECT(info != nullptr);
     FUZZ_EXPECT(FuzzCheck::Terminated(info->ErrorMsg, sizeof info->ErrorMsg));
-}
-
-template <class TData>
-uint32_t Digest(const TData* data) {
-    FUZZ_EXPECT(data != nullptr);
-    unsigned char copy[sizeof(TData)];
-    std::memcpy(copy, data, sizeof copy);
-    uint32_t h = 2166136261u;
-    for (unsigned char c : copy) h = (h ^ c) * 16777619u;
-    return h;
 }

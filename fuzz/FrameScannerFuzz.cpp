@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "FuzzCheck.h"
+#include "kit/MessageBuilder.h"
 #include "net/FrameScanner.h"
 
 namespace {
@@ -63,7 +64,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     // A frame written with the library's own header comes back whole.
     if (length >= 1) {
-        const std::string frame = FuzzCheck::Frame(std::string_view(reinterpret_cast<const char*>(stream), length));
+        const std::string frame =
+            MessageBuilder::Frame(std::string_view(reinterpret_cast<const char*>(stream), length));
         PayloadList one(reinterpret_cast<const uint8_t*>(frame.data()),
                         reinterpret_cast<const uint8_t*>(frame.data()) + frame.size());
         FUZZ_EXPECT(FrameScanner::Scan(reinterpret_cast<const uint8_t*>(frame.data()), frame.size(), one) ==

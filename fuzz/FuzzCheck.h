@@ -9,10 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "net/FrameScanner.h"
-
 // Helpers shared by the fuzz targets: failed expectations abort (libFuzzer keeps the input), and
-// the inputs are cut into messages and framed the way a server sends them.
+// the inputs are cut into messages (framed with the test kit's MessageBuilder::Frame).
 namespace FuzzCheck {
 
 [[noreturn]] inline void Fail(const char* file, int line, const char* what) {
@@ -36,16 +34,6 @@ inline std::vector<std::string_view> Lines(const uint8_t* data, size_t size) {
         if (end == std::string_view::npos) return out;
         start = end + 1;
     }
-}
-
-// "{(len=%d)" payload "}", with the library's own header writer.
-inline std::string Frame(std::string_view payload) {
-    char header[FrameScanner::kMaxHeaderLength + 1];
-    const size_t n = FrameScanner::WriteHeader(header, payload.size());
-    std::string frame(header, n);
-    frame.append(payload.data(), payload.size());
-    frame += '}';
-    return frame;
 }
 
 }  // namespace FuzzCheck

@@ -1,7 +1,6 @@
 // The inbound pipeline of the cipher layer: frame payloads that are single messages or
 // compressed batches, in plain or encrypted mode (a fixed session key). The expected messages
 // are worked out here with zlib and libcrypto directly, not with the library's codecs.
-#include <openssl/evp.h>
 #include <zlib.h>
 
 #include <cstddef>
@@ -12,6 +11,8 @@
 #include <vector>
 
 #include "FuzzCheck.h"
+#include "kit/MessageBuilder.h"
+#include "kit/ServerCrypto.h"
 #include "secure/BodyCodec.h"
 #include "secure/CCipherLayer.h"
 
@@ -49,31 +50,22 @@ public:
     std::vector<std::string> messages;
 };
 
+// The server's side of the cipher under the fixed session key (no key pair needed).
+struct SessionPeer : ServerCrypto {
+    SessionPeer() : ServerCrypto(0) {
+        SetSession(std::string(reinterpret_cast<const char*>(kKey), sizeof kKey),
+                   std::string(reinterpret_cast<const char*>(kIv), sizeof kIv));
+    }
+};
+
+const ServerCrypto& Peer() {
+    static const SessionPeer peer;
+    return peer;
+}
+
 std::string Deflate(std::string_view data) {
-    std::string out;
-    FUZZ_EXPECT(BodyCodec::DeflateRaw(data, Z_DEFAULT_COMPRESSION, out));
-    return out;
-}
-
-// AES-256-CBC under the fixed key; `pad` adds PKCS#7 padding, otherwise `data` is whole blocks.
-std::string Aes(std::string_view data, bool encrypt, bool pad) {
-    EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
-    EVP_CipherInit_ex(ctx, EVP_aes_256_cbc(), nullptr, kKey, kIv, encrypt ? 1 : 0);
-    EVP_CIPHER_CTX_set_padding(ctx, pad ? 1 : 0);
-    std::string out(data.size() + 32, '\0');
-    int n = 0;
-    int tail = 0;
-    EVP_CipherUpdate(ctx, reinterpret_cast<unsigned char*>(out.data()), &n,
-                     reinterpret_cast<const unsigned char*>(data.data()), static_cast<int>(data.size()));
-    EVP_CipherFinal_ex(ctx, reinterpret_cast<unsigned char*>(out.data()) + n, &tail);
-    EVP_CIPHER_CTX_free(ctx);
-    out.resize(static_cast<size_t>(n + tail));
-    return out;
-}
-
-std::string LengthBytes(size_t n) {
-    std::string out(4, '\0');
-    for (int i = 0; i < 4; ++i) out[static_cast<size_t>(i)] = static_cast<char>((n >> (8 * i)) & 0xff);
+    std::string out = MessageBuilder::Deflate(data, Z_DEFAULT_COMPRESSION);
+    FUZZ_EXPECT(!out.empty());
     return out;
 }
 
@@ -81,7 +73,7 @@ std::string LengthBytes(size_t n) {
 // plain text less as many bytes as its last byte says (at most all of them).
 void ExpectDecrypted(std::string_view cipher, std::vector<std::string>& expected) {
     if (cipher.size() > kCipherLimit || cipher.size() % 16 != 0) return;
-    std::string plain = Aes(cipher, false, false);
+    std::string plain = Peer().DecryptRaw(cipher);
     if (!plain.empty()) {
         const size_t pad = static_cast<unsigned char>(plain.back());
         plain.resize(plain.size() - (pad < plain.size() ? pad : plain.size()));
@@ -106,7 +98,7 @@ std::vector<std::string> Entries(std::string_view content) {
 
 // Returns false when the bytes hold "FORCE_LOGOUT": the receive path then processes none of them.
 bool Deliver(OfflineLayer& layer, std::string_view payload) {
-    const std::string frame = FuzzCheck::Frame(payload);
+    const std::string frame = MessageBuilder::Frame(payload);
     const bool clean = frame.find("FORCE_LOGOUT") == std::string::npos;
     FUZZ_EXPECT(layer.ReceiveForTest(reinterpret_cast<const uint8_t*>(frame.data()), frame.size()) == clean);
     return clean;
@@ -146,7 +138,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             break;
         case 3: {  // a message encrypted with the session key
             layer->Start(true);
-            const std::string cipher = Aes(rest, true, true);
+            const std::string cipher = Peer().Encrypt(rest);
             processed = Deliver(*layer, cipher);
             check = cipher[0] != '\x01';  // such a cipher text is first tried as a batch
             if (cipher.size() <= kCipherLimit) expected.emplace_back(rest);
@@ -157,8 +149,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             std::string content;
             std::vector<std::string> ciphers;
             for (std::string_view line : FuzzCheck::Lines(data + 1, size - 1)) {
-                ciphers.push_back(Aes(line, true, true));
-                content += LengthBytes(ciphers.back().size()) + ciphers.back();
+                ciphers.push_back(Peer().Encrypt(line));
+                content += MessageBuilder::LengthBytes(static_cast<int32_t>(ciphers.back().size())) + ciphers.back();
             }
             processed = Deliver(*layer, std::string(1, '\x01') + Deflate(content));
             if (content.size() <= kBatchLimit)

@@ -1,9 +1,12 @@
-// The market permissions of a login answer's body, against a plain reading of the same rules:
-// ';'-separated "key|value" entries, only "stock" and "derivate" count, "BAD_USER" denies, the
-// last entry of a key wins.
+// The market permissions of a login answer's body, against a reading of the same rules that works
+// another way than the library: the text up to its first NUL is split with getline at each ';',
+// the last value seen for each key is kept in a map, and only then are "stock" and "derivate"
+// looked up ("BAD_USER" denies; an entry without '|' counts for nothing).
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
+#include <map>
+#include <sstream>
+#include <string>
 #include <string_view>
 
 #include "FuzzCheck.h"
@@ -13,27 +16,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view input(reinterpret_cast<const char*>(data), size);
     const MarketPermissions::Update got = MarketPermissions::Read(input);
 
-    MarketPermissions::Update want;
-    const std::string_view text = input.substr(0, strnlen(input.data(), size));
-    size_t start = 0;
-    while (start <= text.size() && !text.empty()) {
-        size_t end = text.find(';', start);
-        if (end == std::string_view::npos) end = text.size();
-        const std::string_view entry = text.substr(start, end - start);
+    std::istringstream entries(std::string(input.substr(0, input.find('\0'))));
+    std::map<std::string, std::string> last;
+    for (std::string entry; std::getline(entries, entry, ';');) {
         const size_t bar = entry.find('|');
-        if (bar != std::string_view::npos) {
-            const bool denied = entry.substr(bar + 1) == "BAD_USER";
-            if (entry.substr(0, bar) == "stock") {
-                want.m_bStockSeen = true;
-                want.m_bStockDenied = denied;
-            } else if (entry.substr(0, bar) == "derivate") {
-                want.m_bDerivateSeen = true;
-                want.m_bDerivateDenied = denied;
-            }
-        }
-        start = end + 1;
+        if (bar != std::string::npos) last[entry.substr(0, bar)] = entry.substr(bar + 1);
     }
-    FUZZ_EXPECT(got.m_bStockSeen == want.m_bStockSeen && got.m_bStockDenied == want.m_bStockDenied);
-    FUZZ_EXPECT(got.m_bDerivateSeen == want.m_bDerivateSeen && got.m_bDerivateDenied == want.m_bDerivateDenied);
+    const auto stock = last.find("stock");
+    const auto derivate = last.find("derivate");
+    FUZZ_EXPECT(got.m_bStockSeen == (stock != last.end()));
+    FUZZ_EXPECT(got.m_bStockDenied == (stock != last.end() && stock->second == "BAD_USER"));
+    FUZZ_EXPECT(got.m_bDerivateSeen == (derivate != last.end()));
+    FUZZ_EXPECT(got.m_bDerivateDenied == (derivate != last.end() && derivate->second == "BAD_USER"));
     return 0;
 }

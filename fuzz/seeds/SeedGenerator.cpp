@@ -10,9 +10,9 @@
 
 #include "foundation/HP.h"
 #include "future/CFutureApiImp.h"
+#include "kit/MessageBuilder.h"
 #include "market/CMarketApiImp.h"
 #include "stock/CStockApiImp.h"
-#include "support/MessageBuilder.h"
 
 using namespace MessageBuilder;
 

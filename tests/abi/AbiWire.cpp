@@ -3,7 +3,7 @@
 #include <optional>
 #include <vector>
 
-#include "support/ServerCrypto.h"
+#include "kit/ServerCrypto.h"
 
 void AbiWire::Push(const std::string& message) {
     m_server.SendFrame(m_pSession != nullptr ? m_pSession->Encrypt(message) : message);

@@ -4,7 +4,7 @@
 #include <string>
 #include <utility>
 
-#include "support/FakeServer.h"
+#include "kit/FakeServer.h"
 
 class ServerCrypto;
 

@@ -6,7 +6,7 @@
 #include "abi/Conformance.h"
 #include "abi/Kinds.h"
 #include "abi/ReferenceInterface.h"
-#include "support/ServerCrypto.h"
+#include "kit/ServerCrypto.h"
 
 using namespace Quintara;
 using AbiText::Answer;

@@ -10,11 +10,11 @@
 #include <string>
 
 #include "QuintaraApi.h"
+#include "kit/MessageBuilder.h"
 #include "net/NetTiming.h"
 #include "support/FutureRecorder.h"
 #include "support/MarketRecorder.h"
 #include "support/MarketSession.h"
-#include "support/MessageBuilder.h"
 #include "support/StockRecorder.h"
 #include "support/TestText.h"
 #include "support/TradingSession.h"
@@ -114,11 +114,7 @@ struct MarketKind {
         Session() : MarketSessionOf<ThrowingMarket>(1) {}
     };
     static bool Start(Session& s) { return s.Start(1, true); }
-    static bool LogIn(Session& s, int) {
-        const size_t before = s.sink.log.Count("OnRspUserLogin");
-        s.LoginPlain();
-        return s.sink.log.Count("OnRspUserLogin") == before + 1;
-    }
+    static bool LogIn(Session& s, int) { return s.LoginPlain(); }
     static constexpr const char* kData = "MARKET01@@@@@@@@@@8&F@HKEX@00700";
     static constexpr const char* kDataCallback = "OnRspMarketData";
 };
@@ -183,7 +179,7 @@ TEST(ForcedLogoutInRequests, IsRefusedBeforeSendingAndTheSessionGoesOn) {
     {
         MarketSession s;
         ASSERT_TRUE(s.Start());
-        s.LoginPlain();
+        ASSERT_TRUE(s.LoginPlain());
         auto sub = Zeroed<CMarketReqMarketDataField>();
         sub.MarketType = 'S';
         sub.SubscribeAction = '1';

@@ -7,22 +7,17 @@
 #include <thread>
 #include <vector>
 
+#include "kit/FakeServer.h"
+#include "kit/TempDir.h"
 #include "net/NetTiming.h"
-#include "support/FakeServer.h"
+#include "support/Background.h"
 #include "support/TestSocket.h"
 
 namespace {
 
+// Every log the sockets wrote below `dir` (the day folders).
 std::string ReadLogs(const std::string& dir) {
-    std::string cmd = "cat '" + dir + "'/*/*.log 2>/dev/null";
-    std::string out;
-    if (FILE* p = popen(cmd.c_str(), "r")) {
-        char buf[4096];
-        size_t n;
-        while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-        pclose(p);
-    }
-    return out;
+    return TempDir::ReadAll(dir);
 }
 
 class ConnectionTest : public ::testing::Test {
@@ -34,15 +29,12 @@ protected:
         t.loginWaitMs = 60000;
         t.createSpacingSec = 0;
         NetTiming::ForTest(t);
-        char pattern[] = "/tmp/quintara-conn-XXXXXX";
-        dir = mkdtemp(pattern);
         ASSERT_TRUE(server.Start());
     }
     void TearDown() override {
         sock.reset();
         NetTiming::Reset();
-        std::string cmd = "rm -rf '" + dir + "'";
-        (void)std::system(cmd.c_str());
+        EXPECT_EQ(server.Malformed(), "") << "the socket sent bytes that are not a frame";
     }
     void Connect() {
         sock = std::make_unique<TestSocket>(dir);
@@ -51,7 +43,8 @@ protected:
         ASSERT_TRUE(server.WaitForClient(5000));
         ASSERT_TRUE(sock->events.WaitCount("connect", 1));
     }
-    std::string dir;
+    TempDir folder{"quintara-conn"};
+    const std::string dir = folder.Path();
     FakeServer server;
     std::unique_ptr<TestSocket> sock;
 };
@@ -71,8 +64,8 @@ TEST(RegisterServer, AddressForms) {
         {"tcp://1.2.3.4:70000", 0x04030201u, 4464,
          "[错误 ] RegisterServer : port 70000 is out of range; cut to 16 bits it is 4464\n"},
     };
-    char pattern[] = "/tmp/quintara-addr-XXXXXX";
-    const std::string dir = mkdtemp(pattern);
+    const TempDir folder("quintara-addr");
+    const std::string& dir = folder.Path();
     for (const auto& c : cases) {
         const size_t before = ReadLogs(dir).size();
         {
@@ -92,7 +85,6 @@ TEST(RegisterServer, AddressForms) {
     twice.RegisterServer("tcp://1.1.1.1:1");
     twice.RegisterServer("tcp://2.2.2.2:2");
     EXPECT_EQ(twice.ServerIp(), 0x02020202u);
-    (void)std::system(("rm -rf '" + dir + "'").c_str());
 }
 
 TEST_F(ConnectionTest, FramesArriveWholeWhateverTheSplit) {
@@ -186,6 +178,7 @@ TEST_F(ConnectionTest, FrameSizeLimitAndSendingWhileDisconnected) {
     EXPECT_EQ(server.ReadFrame(3000).value_or("").size(), 32748u);
     payload.push_back('p');
     EXPECT_EQ(sock->SendFrame(reinterpret_cast<const unsigned char*>(payload.data()), 32749, 0), -1);
+    server.PauseListening();  // no new connection can be made however late this thread runs
     server.CloseClient();
     ASSERT_TRUE(sock->events.WaitCount("disconnect", 1));
     EXPECT_EQ(sock->SendFrame(reinterpret_cast<const unsigned char*>("x"), 1, 0), -1);
@@ -197,37 +190,43 @@ TEST_F(ConnectionTest, FramesFromManyThreadsNeverInterleave) {
     sock->SetLoginReplied();
     constexpr int kThreads = 4;
     constexpr int kFrames = 200;
-    std::vector<std::thread> threads;
-    for (int t = 0; t < kThreads; ++t) {
-        threads.emplace_back([&, t] {
-            const std::string body(1000 + t * 3000, static_cast<char>('a' + t));
-            for (int i = 0; i < kFrames; ++i)
-                sock->SendFrame(reinterpret_cast<const unsigned char*>(body.data()), static_cast<long>(body.size()), 0);
-        });
-    }
     int seen = 0;
-    while (seen < kThreads * kFrames) {
-        auto frame = server.ReadFrame(5000);
-        ASSERT_TRUE(frame.has_value());
-        if (frame->rfind("GETTTIME", 0) == 0) continue;
-        ASSERT_FALSE(frame->empty());
-        EXPECT_EQ(frame->find_first_not_of((*frame)[0]), std::string::npos);
-        ++seen;
+    {
+        ThreadGroup threads;
+        for (int t = 0; t < kThreads; ++t) {
+            threads.Spawn([&, t] {
+                const std::string body(1000 + t * 3000, static_cast<char>('a' + t));
+                for (int i = 0; i < kFrames; ++i)
+                    sock->SendFrame(reinterpret_cast<const unsigned char*>(body.data()), static_cast<long>(body.size()),
+                                    0);
+            });
+        }
+        while (seen < kThreads * kFrames) {
+            auto frame = server.ReadFrame(5000);
+            if (!frame) break;
+            if (frame->rfind("GETTTIME", 0) == 0) continue;
+            ASSERT_FALSE(frame->empty());
+            EXPECT_EQ(frame->find_first_not_of((*frame)[0]), std::string::npos);
+            ++seen;
+        }
     }
-    for (auto& th : threads) th.join();
+    EXPECT_EQ(seen, kThreads * kFrames);
 }
 
 TEST_F(ConnectionTest, CreatingTwoObjectsWithinTwoSecondsWaits) {
     NetTimingValues t = NetTiming::Get();
     t.createSpacingSec = 2;
-    t.createWaitMs = 50;
+    t.createWaitMs = 400;
     NetTiming::ForTest(t);
     TestSocket a(dir);
     TestSocket b(dir);
     a.RegisterServer(server.Address());
     b.RegisterServer(server.Address());
     ASSERT_TRUE(a.CreateInstance());
+    const auto start = std::chrono::steady_clock::now();
     ASSERT_TRUE(b.CreateInstance());
+    // The second creation, right after the first, waited (a lower bound: no scheduling shortens it).
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(400));
     a.StopReceiveThread();
     b.StopReceiveThread();
     EXPECT_NE(ReadLogs(dir).find("连续创建等待"), std::string::npos);

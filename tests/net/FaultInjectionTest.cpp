@@ -4,17 +4,20 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "QuintaraApi.h"
+#include "SyscallFaults.h"
 #include "foundation/HP.h"
+#include "kit/MessageBuilder.h"
 #include "net/NetTiming.h"
-#include "support/MessageBuilder.h"
 #include "support/StockRecorder.h"
 #include "support/TestText.h"
 #include "support/TradingSession.h"
@@ -92,19 +95,46 @@ const DisconnectCase kDisconnects[] = {
          EXPECT_STREQ(f.ErrorMsg, "发送数据失败.");
      },
      4005, "发送异常"},
+    {"SendWritesNothing", [](StockSession&) {},
+     [](StockSession& s) {
+         const int client = SyscallFaults::ClientEndOf(s.server.ClientFd());
+         ASSERT_GE(client, 0);
+         SyscallFaults::ZeroNextSend(client);
+         auto f = Zeroed<CStockReqUserLogoutField>();
+         EXPECT_EQ(s.api->ReqUserLogout(&f, 1), 0);
+     },
+     4006, "发送异常"},
+    {"WaitForInputFails", [](StockSession&) {},
+     [](StockSession& s) {
+         const int client = SyscallFaults::ClientEndOf(s.server.ClientFd());
+         ASSERT_GE(client, 0);
+         SyscallFaults::FailNextPoll(client, ENOMEM);
+     },
+     4007, "选择异常"},
 };
+
+void PrintTo(const DisconnectCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class DisconnectFault : public ::testing::TestWithParam<DisconnectCase> {};
 
+// The listener is closed while the fault plays out, so the object cannot reconnect before the
+// shortened timing is put back, however late the test thread runs.
 TEST_P(DisconnectFault, GivesItsCodeThenReconnectsAndLogsIn) {
     const DisconnectCase& c = GetParam();
     StockSession s;
     c.before(s);
     ASSERT_TRUE(s.Start());
+    s.server.PauseListening();
     c.inject(s);
     ASSERT_TRUE(s.sink.log.WaitCount("OnDisconnect", 1, 15000));
     EXPECT_EQ(s.sink.log.Named("OnDisconnect")[0].value, c.code);
-    ChangeTiming([](NetTimingValues& t) { t.loginWaitMs = 60000; });
+    ChangeTiming([](NetTimingValues& t) {
+        t.loginWaitMs = 60000;
+        t.sendCompleteMs = 5000;
+    });
+    ASSERT_TRUE(s.server.ResumeListening());
 
     ASSERT_TRUE(s.Reconnected(2));
     EXPECT_TRUE(s.LogIn(7));

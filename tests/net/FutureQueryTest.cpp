@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "QuintaraApi.h"
+#include "kit/MessageBuilder.h"
 #include "support/FutureRecorder.h"
-#include "support/MessageBuilder.h"
 #include "support/TestText.h"
 #include "support/TradingSession.h"
 
@@ -418,7 +418,7 @@ TEST_F(FutureQueryTest, AnswersFillTheirMembersForFullAndShortRecords) {
             body += "^" + Values(c.full);
             s.Push(Message(c.code, {{10, "8"}}, body));
             ASSERT_TRUE(s.sink.log.WaitCount(c.callback, 3));
-            s.Sync();
+            ASSERT_TRUE(s.Sync());
             auto e = s.sink.log.Named(c.callback);
             ASSERT_EQ(e.size(), 3u);
             for (size_t i = 0; i < 3; ++i) {
@@ -453,7 +453,7 @@ TEST_F(FutureQueryTest, ErrorAndEmptyCasesGiveOneZeroFilledCall) {
         s.Push(Message(c.code, {{9, "2"}}));          // compressed and empty
         s.Push(Message(c.code, {}));                  // empty
         ASSERT_TRUE(s.sink.log.WaitCount(c.callback, 4));
-        s.Sync();
+        ASSERT_TRUE(s.Sync());
         auto e = s.sink.log.Named(c.callback);
         ASSERT_EQ(e.size(), 4u);
         // A list answer whose body yields no text reports an empty list, whatever the cause.

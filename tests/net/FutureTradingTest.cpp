@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "QuintaraApi.h"
+#include "kit/ServerCrypto.h"
 #include "support/FutureRecorder.h"
-#include "support/ServerCrypto.h"
 #include "support/TestText.h"
 #include "support/TradingSession.h"
 
@@ -55,55 +55,6 @@ std::string LoginRecord(const std::string& account, size_t fields, const char* v
 
 // ---- login, logout, kick-out ----
 
-TEST_F(FutureTradingTest, LoginCarriesThePasswordOnTheWireAndMasksItInTheLog) {
-    auto f = FullLogin();
-    ASSERT_EQ(s.api->ReqUserLogin(&f, 7), 1);
-    // An empty ExtraInfo: two '@' follow the kind code "0".
-    EXPECT_EQ(s.NextMessage(), "LOGIN001@SW@1.0@A@AUTH@@@@0@@7&u1@s3cret-pw@0@@PC");
-    const std::string log = s.LogText();
-    EXPECT_NE(log.find("LOGIN001@SW@1.0@A@AUTH@@@@0@@7&u1@******@0@@PC"), std::string::npos);
-    EXPECT_EQ(log.find("s3cret-pw"), std::string::npos);
-}
-
-TEST_F(FutureTradingTest, LoginChecksRequiredFieldsInOrder) {
-    const struct {
-        size_t offset;
-        const char* message;
-    } cases[] = {
-        {offsetof(CFutureReqUserLoginField, UserId), "UserId 不能为空."},
-        {offsetof(CFutureReqUserLoginField, UserPwd), "UserPwd 不能为空."},
-        {offsetof(CFutureReqUserLoginField, ComputerName), "ComputerName 不能为空."},
-        {offsetof(CFutureReqUserLoginField, AuthorCode), "AuthorCode 不能为空."},
-        {offsetof(CFutureReqUserLoginField, SoftwareName), "SoftwareName 不能为空."},
-        {offsetof(CFutureReqUserLoginField, SoftwareVersion), "SoftwareVersion 不能为空."},
-    };
-    // Emptying a field and every later one reports the first of them.
-    for (size_t i = 0; i < std::size(cases); ++i) {
-        auto f = FullLogin();
-        for (size_t j = i; j < std::size(cases); ++j) reinterpret_cast<char*>(&f)[cases[j].offset] = '\0';
-        EXPECT_EQ(s.api->ReqUserLogin(&f, 1), 0);
-        EXPECT_STREQ(f.ErrorMsg, cases[i].message);
-    }
-    EXPECT_FALSE(s.server.ReadFrame(200).has_value());  // nothing was sent
-}
-
-TEST_F(FutureTradingTest, VerificationDemandUsesTheFuturesFieldPositions) {
-    // Field 25 of any record demands verification; field 27 of any record tells questions are set.
-    s.Push(Message("LOGIN001", {{10, "3"}}, LoginRecord("A1", 35, "", "1") + "^" + LoginRecord("A2", 30, "1", "")));
-    ASSERT_TRUE(s.sink.log.WaitCount("OnRspNeedVerify", 1));
-    s.Sync();
-    auto verify = s.sink.log.Named("OnRspNeedVerify");
-    ASSERT_EQ(verify.size(), 1u);
-    EXPECT_TRUE(verify[0].flag1);
-    EXPECT_TRUE(verify[0].flag2);
-    EXPECT_EQ(s.sink.log.Count("OnRspUserLogin"), 0u);
-    EXPECT_EQ(s.sink.log.Count("OnRspUserLoginInfo"), 0u);
-    // The account was not taken from the demanding answer.
-    auto q = Zeroed<CFutureQryCapitalField>();
-    ASSERT_EQ(s.api->ReqQryCapital(&q, 1), 1);
-    EXPECT_EQ(s.NextMessage(), Message("DEPOSTAT", {{8, "0"}, {10, "1"}}));
-}
-
 TEST_F(FutureTradingTest, AcceptedLoginDeliversRecordsByTheFuturesLayout) {
     s.Push(Message("LOGIN001", {{10, "5"}},
                    LoginRecord("A1", 35) + "^" + LoginRecord("A2", 12) + "^" + LoginRecord("short", 11) + "^" +
@@ -144,28 +95,13 @@ TEST_F(FutureTradingTest, LoginAnswerWithoutRecordsOrRejected) {
     s.Push(Message("LOGIN001", {{10, "1"}}, LoginRecord("short", 11)));
     s.Push(Message("LOGIN001", {{4, "10005"}, {10, "2"}}, LoginRecord("A", 35)));
     ASSERT_TRUE(s.sink.log.WaitCount("OnRspUserLogin", 2));
-    s.Sync();
+    ASSERT_TRUE(s.Sync());
     auto e = s.sink.log.Named("OnRspUserLogin");
     EXPECT_EQ(e[0].errorId, 0);
     EXPECT_EQ(e[1].errorId, 10005);
     EXPECT_EQ(e[1].errorMsg, "非法登录");  // the futures catalogue's text for this code
     EXPECT_FALSE(e[1].isLast);
     EXPECT_EQ(s.sink.log.Count("OnRspUserLoginInfo"), 0u);
-}
-
-TEST_F(FutureTradingTest, LogoutAndKickOut) {
-    auto f = Zeroed<CFutureReqUserLogoutField>();
-    ASSERT_EQ(s.api->ReqUserLogout(&f, 4), 1);
-    EXPECT_EQ(s.NextMessage(), "UNLOGIN1@@@A@@@@@0@@4&");
-    s.Push(Message("UNLOGIN1", {{10, "7"}}));
-    s.Push(Message("LOGIN002", {}));
-    ASSERT_TRUE(s.sink.log.WaitCount("OnRspUserLogout", 2));
-    auto e = s.sink.log.Named("OnRspUserLogout");
-    EXPECT_EQ(e[0].requestId, 7);
-    EXPECT_TRUE(e[0].isLast);
-    EXPECT_EQ(e[1].errorId, 0);
-    EXPECT_EQ(e[1].errorMsg, "此账号在别处登录，当前连接强制退出！！！");
-    EXPECT_TRUE(e[1].isLast);
 }
 
 TEST_F(FutureTradingTest, ServerStartedKeyExchangeResendsTheLastLoginEncrypted) {
@@ -542,7 +478,7 @@ TEST_F(FutureTradingTest, CommandCodesMatchByPrefixOnly) {
     s.Push(Message("LOGIN003", {}, LoginRecord("A", 35)));
     s.Push(Message("NOSUCHCD", {}));
     s.Push(Message("HOLDSTAT", {}, "h0"));
-    s.Sync();
+    ASSERT_TRUE(s.Sync());
     auto ins = s.sink.log.Named("OnRspOrderInsert");
     ASSERT_EQ(ins.size(), 1u);
     EXPECT_STREQ(ins[0].As<CFutureOrderField>().LocalNo, "P1");
@@ -551,43 +487,5 @@ TEST_F(FutureTradingTest, CommandCodesMatchByPrefixOnly) {
 }
 
 // ---- lifecycle ----
-
-TEST(FutureLifecycleTest, EventsWithoutASinkAreDropped) {
-    FutureSession s;
-    ASSERT_TRUE(s.Start(false));
-    s.Push(Message("ORDERSTA", {}, "a@b"));
-    s.Push(Message("LOGIN002", {}));
-    s.Push(Message("LOGIN001", {}, "ACC" + std::string(34, '@')));
-    // The object goes on working: once the login answer is handled, queries carry its account.
-    const std::string expected = Message("EXCHANGE", {{5, "ACC"}, {8, "0"}, {10, "1"}});
-    std::string sent;
-    for (int attempt = 0; attempt < 100 && sent != expected; ++attempt) {
-        auto q = Zeroed<CFutureQryExchangeField>();
-        if (s.api->ReqQryExchange(&q, 1) == 1) sent = s.NextMessage();
-        if (sent != expected) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    EXPECT_EQ(sent, expected);
-}
-
-// A sink that releases the API object from inside a callback.
-class ReleasingRecorder : public FutureRecorder {
-public:
-    void OnRspUserLogout(CFutureRspInfoField* info, int requestId, bool isLast) override {
-        api.load()->Release();
-        FutureRecorder::OnRspUserLogout(info, requestId, isLast);
-    }
-    std::atomic<CFutureApi*> api{nullptr};
-};
-
-TEST(FutureLifecycleTest, ReleaseFromInsideACallback) {
-    TradingSession<CFutureApi, ReleasingRecorder> s;
-    ASSERT_TRUE(s.Start());
-    s.sink.api = s.api;
-    s.Push(Message("UNLOGIN1", {}));
-    s.Push(Message("UNLOGIN1", {}));  // no event reaches the sink after the release
-    ASSERT_TRUE(s.sink.log.WaitCount("OnRspUserLogout", 1));
-    s.api = nullptr;  // released by the callback
-    EXPECT_FALSE(s.sink.log.WaitCount("OnRspUserLogout", 2, 300));
-}
 
 }  // namespace

@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -11,15 +9,17 @@
 
 #include "foundation/CDynBuffer.h"
 #include "foundation/HP.h"
+#include "kit/FakeServer.h"
+#include "kit/MessageBuilder.h"
+#include "kit/ServerCrypto.h"
+#include "kit/TempDir.h"
 #include "net/NetTiming.h"
 #include "secure/CCipherLayer.h"
 #include "secure/CHeadParser.h"
 #include "secure/MessageCut.h"
 #include "secure/OrvikCode.h"
+#include "support/Background.h"
 #include "support/EventLog.h"
-#include "support/FakeServer.h"
-#include "support/MessageBuilder.h"
-#include "support/ServerCrypto.h"
 
 namespace {
 
@@ -85,8 +85,6 @@ protected:
         t.selectWaitMs = 50;
         t.createSpacingSec = 0;
         NetTiming::ForTest(t);
-        char pattern[] = "/tmp/quintara-keyx-XXXXXX";
-        dir = mkdtemp(pattern);
         ASSERT_TRUE(crypto.Valid());
         ASSERT_TRUE(server.Start());
         client = std::make_unique<ExchangeClient>(dir);
@@ -98,19 +96,10 @@ protected:
     void TearDown() override {
         client.reset();
         NetTiming::Reset();
-        (void)std::system(("rm -rf '" + dir + "'").c_str());
+        EXPECT_EQ(server.Malformed(), "") << "the client sent bytes that are not a frame";
     }
 
-    std::string Log() const {
-        std::string out;
-        if (FILE* p = popen(("cat '" + dir + "'/*/cipher.log 2>/dev/null").c_str(), "r")) {
-            char buf[4096];
-            size_t n;
-            while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-            pclose(p);
-        }
-        return out;
-    }
+    std::string Log() const { return TempDir::ReadEachDay(dir, "cipher.log"); }
 
     // Runs the exchange from the server's side up to the encrypted login; returns the SEND_KEY text.
     std::string Exchange(int requestId, bool encryptedReply) {
@@ -139,7 +128,8 @@ protected:
         return index < all.size() ? all[index].text : std::string();
     }
 
-    std::string dir;
+    TempDir folder{"quintara-keyx"};
+    const std::string dir = folder.Path();
     ServerCrypto crypto;
     FakeServer server;
     std::unique_ptr<ExchangeClient> client;
@@ -244,17 +234,18 @@ TEST_F(KeyExchangeTest, ConcurrentSendersEachGetWholeMessages) {
     auto sender = [&](char tag) {
         for (int i = 0; i < kEach; ++i) client->SendCommand(std::string(100 + i, tag), std::string_view());
     };
-    std::thread t1(sender, 'p');
-    std::thread t2(sender, 'q');
     int seen[2] = {0, 0};
-    for (int i = 0; i < 2 * kEach; ++i) {
-        const std::string text = ReadDecrypted();
-        ASSERT_GE(text.size(), 100u) << text;
-        ASSERT_EQ(text.find_first_not_of(text[0]), std::string::npos);
-        ++seen[text[0] == 'p' ? 0 : 1];
+    {
+        ThreadGroup senders;
+        senders.Spawn([&] { sender('p'); });
+        senders.Spawn([&] { sender('q'); });
+        for (int i = 0; i < 2 * kEach; ++i) {
+            const std::string text = ReadDecrypted();
+            ASSERT_GE(text.size(), 100u) << text;
+            ASSERT_EQ(text.find_first_not_of(text[0]), std::string::npos);
+            ++seen[text[0] == 'p' ? 0 : 1];
+        }
     }
-    t1.join();
-    t2.join();
     EXPECT_EQ(seen[0], kEach);
     EXPECT_EQ(seen[1], kEach);
 }

@@ -12,12 +12,12 @@
 #include <vector>
 
 #include "QuintaraApi.h"
+#include "kit/FakeServer.h"
+#include "kit/MessageBuilder.h"
+#include "kit/ServerCrypto.h"
 #include "net/NetTiming.h"
-#include "support/FakeServer.h"
 #include "support/MarketRecorder.h"
 #include "support/MarketSession.h"
-#include "support/MessageBuilder.h"
-#include "support/ServerCrypto.h"
 #include "support/TestText.h"
 
 using namespace Quintara;
@@ -108,7 +108,7 @@ TEST_F(MarketApiTest, LoginRunsTheKeyExchangeAndEndsInPlainMode) {
 }
 
 TEST_F(MarketApiTest, SubscriptionDuringAKeyExchangeIsEncrypted) {
-    s.LoginPlain();
+    ASSERT_TRUE(s.LoginPlain());
     ServerCrypto keys;
     ASSERT_TRUE(keys.Valid());
     auto f = Login();
@@ -131,7 +131,7 @@ TEST_F(MarketApiTest, SubscriptionDuringAKeyExchangeIsEncrypted) {
 }
 
 TEST_F(MarketApiTest, FailedLoginUpdatesPermissionsButDoesNotLogIn) {
-    s.LoginPlain("stock|BAD_USER;derivate|OK", "10001");
+    ASSERT_TRUE(s.LoginPlain("stock|BAD_USER;derivate|OK", "10001"));
     auto login = s.sink.log.Named("OnRspUserLogin");
     ASSERT_EQ(login.size(), 1u);
     EXPECT_EQ(login[0].errorId, 10001);
@@ -147,7 +147,7 @@ TEST_F(MarketApiTest, FailedLoginUpdatesPermissionsButDoesNotLogIn) {
     EXPECT_TRUE(s.NothingSent());
 
     // A later login answer without a "stock" entry keeps stock quotes denied.
-    s.LoginPlain("derivate|bad_user");
+    ASSERT_TRUE(s.LoginPlain("derivate|bad_user"));
     auto stock = Subscribe('S', '1', {"a,b"});
     EXPECT_EQ(s.api->ReqMarketData(&stock, 1), 0);
     EXPECT_STREQ(stock.ErrorMsg, "没有订阅股票行情权限.");
@@ -179,14 +179,14 @@ TEST_F(MarketApiTest, KeyExchangeAndLoginAnswerFailures) {
     EXPECT_TRUE(e[3].isLast);
     EXPECT_TRUE(s.NothingSent());  // no session key and no login went out
     // The permissions were still read, and the object is not logged in.
-    s.LoginPlain("derivate|OK");
+    ASSERT_TRUE(s.LoginPlain("derivate|OK"));
     auto sub = Subscribe('S', '1', {"a,b"});
     EXPECT_EQ(s.api->ReqMarketData(&sub, 1), 0);
     EXPECT_STREQ(sub.ErrorMsg, "没有订阅股票行情权限.");
 }
 
 TEST_F(MarketApiTest, SubscriptionTexts) {
-    s.LoginPlain();
+    ASSERT_TRUE(s.LoginPlain());
     std::vector<std::string> many;
     std::string twenty;
     for (int i = 0; i < 25; ++i) {
@@ -223,7 +223,7 @@ TEST_F(MarketApiTest, SubscriptionTexts) {
 }
 
 TEST_F(MarketApiTest, SubscriptionRefusals) {
-    s.LoginPlain("stock|OK;derivate|BAD_USER");
+    ASSERT_TRUE(s.LoginPlain("stock|OK;derivate|BAD_USER"));
     const struct {
         CMarketReqMarketDataField field;
         const char* message;
@@ -246,7 +246,7 @@ TEST_F(MarketApiTest, SubscriptionRefusals) {
 }
 
 TEST_F(MarketApiTest, SubscriptionPausesTheCallerAfterASend) {
-    s.LoginPlain("stock|BAD_USER");
+    ASSERT_TRUE(s.LoginPlain("stock|BAD_USER"));
     using Clock = std::chrono::steady_clock;
     auto sent = Subscribe('D', '1', {"a,b"});
     auto start = Clock::now();
@@ -254,14 +254,17 @@ TEST_F(MarketApiTest, SubscriptionPausesTheCallerAfterASend) {
     EXPECT_GE(Clock::now() - start, std::chrono::milliseconds(100));
     EXPECT_EQ(s.NextMessage(), "MARKET01@@D@+@@@&a,b");
 
+    // A refused subscription does not pause: twenty of them take far less than the two seconds
+    // twenty pauses would (a generous bound over the total, not a time per call).
     auto refused = Subscribe('S', '1', {"a,b"});
     start = Clock::now();
-    EXPECT_EQ(s.api->ReqMarketData(&refused, 1), 0);
-    EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(100));
+    for (int i = 0; i < 20; ++i) EXPECT_EQ(s.api->ReqMarketData(&refused, 1), 0);
+    EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(1000));
 }
 
 TEST_F(MarketApiTest, SubscriptionSendFailureKeepsErrorMsg) {
-    s.LoginPlain();
+    ASSERT_TRUE(s.LoginPlain());
+    s.server.PauseListening();  // no new connection before the checks, however late this thread runs
     s.server.CloseClient();
     ASSERT_TRUE(s.sink.log.WaitCount("OnDisconnect", 1));
     auto sub = Subscribe('S', '1', {"a,b"});
@@ -275,6 +278,7 @@ TEST_F(MarketApiTest, SubscriptionSendFailureKeepsErrorMsg) {
     EXPECT_EQ(s.api->ReqUserLogin(&login, 1), 0);
     EXPECT_STREQ(login.ErrorMsg, "发送数据失败.");
     // The login outlives the connection: after reconnecting, subscriptions go out without a new login.
+    ASSERT_TRUE(s.server.ResumeListening());
     ASSERT_TRUE(s.server.WaitForClient(5000));
     ASSERT_TRUE(s.sink.log.WaitCount("OnConnect", 2));
     EXPECT_EQ(s.api->ReqMarketData(&sub, 1), 1);
@@ -289,7 +293,7 @@ TEST_F(MarketApiTest, QuotesArriveRawThenParsed) {
     s.Push("MARKET01@@@@10026@@@@@@34&" + full);           // server refusal
     s.Push("MARKET01X@@@@@@@@@@35&" + full);               // longer than the code: ignored
     s.Push("MARKET01@@@@@@@@@@36&");                       // empty body
-    s.Sync();
+    ASSERT_TRUE(s.Sync());
     const auto raw = s.sink.log.Named("OnRspRawMarketData");
     const auto quotes = s.sink.log.Named("OnRspMarketData");
     ASSERT_EQ(raw.size(), 5u);
@@ -334,7 +338,7 @@ TEST_F(MarketApiTest, CompressedQuoteBodies) {
     s.Push("MARKET01@@@@@@@@@1@1&" + MessageBuilder::CompressedBody(full));
     s.Push("MARKET01@@@@@@@@@2@2&");
     s.Push("MARKET01@@@@@@@@@1@3&not-base64-deflate!!");
-    s.Sync();
+    ASSERT_TRUE(s.Sync());
     const auto raw = s.sink.log.Named("OnRspRawMarketData");
     const auto quotes = s.sink.log.Named("OnRspMarketData");
     ASSERT_EQ(quotes.size(), 3u);
@@ -349,8 +353,28 @@ TEST_F(MarketApiTest, CompressedQuoteBodies) {
     EXPECT_TRUE(quotes[2].isLast);
 }
 
+// A quote body compressed by another DEFLATE than the kit's (Debian's python3, raw streams with
+// wbits -15, of the 32 fields "v0@v1@...@v31"): with Huffman codes at level 9, and as a stored
+// block at level 0. Both arrive like the kit's own compressed body.
+TEST_F(MarketApiTest, CompressedQuoteBodiesFromAnotherDeflate) {
+    const char* bodies[] = {
+        "Fcy5EcAwEMPAlkye/ChjVazfUIwd9EqVOp10pXf6pG/6pZt0Ml0AIQQRRiChBBPOOJ8PzjjjjDPOOOOMG9zoBw==",
+        "AXUAiv92MEB2MUB2MkB2M0B2NEB2NUB2NkB2N0B2OEB2OUB2MTBAdjExQHYxMkB2MTNAdjE0QHYxNUB2MTZAdjE3QHYxOEB2MTlAdjIwQH"
+        "YyMUB2MjJAdjIzQHYyNEB2MjVAdjI2QHYyN0B2MjhAdjI5QHYzMEB2MzE=",
+    };
+    for (const char* body : bodies) s.Push(std::string("MARKET01@@@@@@@@@1@1&") + body);
+    ASSERT_TRUE(s.Sync());
+    const auto quotes = s.sink.log.Named("OnRspMarketData");
+    ASSERT_EQ(quotes.size(), 2u);
+    for (const auto& q : quotes) {
+        EXPECT_EQ(q.errorId, 0);
+        EXPECT_STREQ(q.As<CMarketMarketDataField>().RecordType, "v31");
+        EXPECT_STREQ(q.As<CMarketMarketDataField>().Item01, "v1");
+    }
+}
+
 TEST_F(MarketApiTest, BrokerData) {
-    s.LoginPlain();
+    ASSERT_TRUE(s.LoginPlain());
     auto f = Zeroed<CMarketReqBrokerDataField>();
     std::strcpy(f.BrokerKey, "K@1");
     EXPECT_EQ(s.api->ReqBrokerData(&f, 5), 1);
@@ -364,7 +388,7 @@ TEST_F(MarketApiTest, BrokerData) {
     s.Push("B@@@@@@@@@@6&a@b^c");
     s.Push("B@@@@@@@@@@7&");
     s.Push("B@@@@10020@@@@@@8&x");
-    s.Sync();
+    ASSERT_TRUE(s.Sync());
     const auto e = s.sink.log.Named("OnRspBrokerData");
     ASSERT_EQ(e.size(), 4u);
     EXPECT_EQ(std::string(e[0].As<CMarketBrokerDataField>().BrokerData), big.substr(0, 4095));
@@ -385,7 +409,7 @@ TEST_F(MarketApiTest, TradeDates) {
     s.Push("M2@@@@@@@@@@1&20240105:20240108:x@second:item@third");
     s.Push("M2@@@@@@@@@@2&no colon@a:b");
     s.Push("M2@@@@@@@@@@3&:");
-    s.Sync();
+    ASSERT_TRUE(s.Sync());
     const auto e = s.sink.log.Named("OnPushTradeDate");
     ASSERT_EQ(e.size(), 3u);
     EXPECT_STREQ(e[0].As<CMarketTradeDateField>().Key, "20240105");
@@ -400,7 +424,7 @@ TEST_F(MarketApiTest, TradeDates) {
 }
 
 TEST_F(MarketApiTest, KickOutKeepsTheLogin) {
-    s.LoginPlain();
+    ASSERT_TRUE(s.LoginPlain());
     s.Push("LOGIN002@@@@@@@@@@12&");
     ASSERT_TRUE(s.sink.log.WaitCount("OnKickOut", 1));
     const auto e = s.sink.log.Named("OnKickOut")[0];
@@ -415,7 +439,7 @@ TEST(MarketHeartBeatTest, HeartbeatAfterTheLoginAnswer) {
     MarketSession s(1);
     ASSERT_TRUE(s.Start(0, true));     // clamped to the shortened minimum of 1 second
     EXPECT_TRUE(s.NothingSent(1500));  // no heartbeat before the login answer
-    s.LoginPlain();
+    ASSERT_TRUE(s.LoginPlain());
     EXPECT_EQ(s.NextMessage(3000), "TEST001@@@@@@@@@@&");
     ASSERT_TRUE(s.sink.log.WaitCount("OnHeartBeat", 1));
     EXPECT_GE(s.sink.log.Named("OnHeartBeat")[0].value, 1);

@@ -4,14 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <memory>
 #include <string>
 #include <thread>
 
 #include "net/NetTiming.h"
+#include "kit/FakeServer.h"
+#include "kit/TempDir.h"
 #include "support/FakeClock.h"
-#include "support/FakeServer.h"
 #include "support/TestSocket.h"
 
 namespace {
@@ -21,10 +21,8 @@ constexpr int64_t kSecond = 1000000;
 class ObjectClockTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/quintara-clock-XXXXXX";
-        dir = mkdtemp(pattern);
         ASSERT_TRUE(server.Start());
-        sock = std::make_unique<TestSocket>(dir);
+        sock = std::make_unique<TestSocket>(dir.Path());
         NetTimingValues values;  // the production values, with quick passes of the receive loop
         values.selectWaitMs = 20;
         values.reconnectWaitMs = 60000;
@@ -35,14 +33,11 @@ protected:
         ASSERT_TRUE(server.WaitForClient(5000));
         ASSERT_TRUE(sock->events.WaitCount("connect", 1));
     }
-    void TearDown() override {
-        sock.reset();
-        (void)std::system(("rm -rf '" + dir + "'").c_str());
-    }
+    void TearDown() override { sock.reset(); }
     // Real time for the receive loop to make a few passes.
     static void LetItPass() { std::this_thread::sleep_for(std::chrono::milliseconds(150)); }
 
-    std::string dir;
+    TempDir dir{"quintara-clock"};
     FakeClock clock{1000 * kSecond};
     FakeServer server;
     std::unique_ptr<TestSocket> sock;

@@ -16,9 +16,9 @@
 
 #include "QuintaraApi.h"
 #include "foundation/HP.h"
+#include "kit/ServerCrypto.h"
 #include "support/FutureRecorder.h"
 #include "support/MarketSession.h"
-#include "support/ServerCrypto.h"
 #include "support/StockRecorder.h"
 #include "support/TestText.h"
 #include "support/TradingSession.h"
@@ -28,9 +28,20 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// The Base64 characters that a secret alone decides when it starts `offset` bytes (0, 1 or 2) into
+// a longer Base64-encoded text: its bits begin partway into a character unless the offset is 0,
+// and the last character may take bits of what follows, so only the whole characters within the
+// secret's bits are kept. Together the three offsets find the secret at any place of a longer text.
+std::string Base64Inside(const std::string& secret, size_t offset) {
+    const std::string shifted = std::string(offset, '\0') + secret;
+    const std::string text = HP::EncodeBase64(reinterpret_cast<const unsigned char*>(shifted.data()), shifted.size());
+    const size_t first = (8 * offset + 5) / 6;              // the first character wholly within the secret
+    const size_t end = (8 * (offset + secret.size())) / 6;  // one past the last such character
+    return text.substr(first, end - first);
+}
+
 // Each secret in every form a log could show it.
 std::vector<std::string> Forms(const std::string& secret) {
-    const auto* bytes = reinterpret_cast<const unsigned char*>(secret.data());
     std::string lower;
     std::string upper;
     char two[3];
@@ -40,9 +51,7 @@ std::vector<std::string> Forms(const std::string& secret) {
         std::snprintf(two, sizeof two, "%02X", c);
         upper += two;
     }
-    std::string b64 = HP::EncodeBase64(bytes, secret.size());
-    while (!b64.empty() && b64.back() == '=') b64.pop_back();  // also found inside a longer text
-    return {secret, lower, upper, b64};
+    return {secret, lower, upper, Base64Inside(secret, 0), Base64Inside(secret, 1), Base64Inside(secret, 2)};
 }
 
 // Every regular file below `dir`, scanned for every form of every secret.
@@ -192,7 +201,7 @@ void CheckTradingKind() {
         text << in.rdbuf();
         EXPECT_NE(text.str().find("SEND_KEY@******@******@"), std::string::npos);
         EXPECT_NE(text.str().find("&******@******@******"), std::string::npos);  // the password change
-        EXPECT_NE(text.str().find("SfVerify@@******@"), std::string::npos);    // the extra answer
+        EXPECT_NE(text.str().find("SfVerify@@******@"), std::string::npos);      // the extra answer
     }
 }
 
@@ -204,26 +213,8 @@ TEST(Secrets, FutureLogsHoldNoSecret) {
     CheckTradingKind<CFutureApi, FutureRecorder>();
 }
 
-// The market object logs below the working folder: the test runs in a folder of its own.
-struct WorkingFolder {
-    WorkingFolder() {
-        char pattern[] = "/tmp/quintara-secrets-XXXXXX";
-        path = mkdtemp(pattern);
-        char cwd[4096];
-        old = getcwd(cwd, sizeof cwd) != nullptr ? cwd : "/tmp";
-        EXPECT_EQ(chdir(path.c_str()), 0);
-    }
-    ~WorkingFolder() {
-        EXPECT_EQ(chdir(old.c_str()), 0);
-        fs::remove_all(path);
-    }
-    std::string path;
-    std::string old;
-};
-
 TEST(Secrets, MarketLoginAndKeyExchangeLeaveNoSecret) {
     UmaskGuard mask;
-    WorkingFolder folder;
     ServerCrypto crypto;
     ASSERT_TRUE(crypto.Valid());
     MarketSession s;
@@ -246,9 +237,10 @@ TEST(Secrets, MarketLoginAndKeyExchangeLeaveNoSecret) {
     ASSERT_TRUE(s.sink.log.WaitCount("OnRspUserLogin", 1));
     EXPECT_EQ(s.sink.log.Named("OnRspUserLogin")[0].errorId, 0);
 
-    EXPECT_EQ(Mode(folder.path + "/CoreLog"), 0700u);
-    EXPECT_EQ(Mode(folder.path + "/CoreLog/" + Today()), 0700u);
-    ExpectNoSecretInAnyFile(folder.path, {kLoginPassword, crypto.Key(), crypto.Iv()});
+    // The session's own working folder holds the market object's CoreLog.
+    EXPECT_EQ(Mode(s.Dir() + "/CoreLog"), 0700u);
+    EXPECT_EQ(Mode(s.Dir() + "/CoreLog/" + Today()), 0700u);
+    ExpectNoSecretInAnyFile(s.Dir(), {kLoginPassword, crypto.Key(), crypto.Iv()});
 }
 
 }  // namespace

@@ -23,17 +23,6 @@ protected:
     StockSession s;
 };
 
-CStockReqUserLoginField FullLogin() {
-    auto f = Zeroed<CStockReqUserLoginField>();
-    std::strcpy(f.UserId, "u1");
-    std::strcpy(f.UserPwd, "s3cret-pw");
-    std::strcpy(f.ComputerName, "PC");
-    std::strcpy(f.SoftwareName, "SW");
-    std::strcpy(f.SoftwareVersion, "1.0");
-    std::strcpy(f.AuthorCode, "AUTH");
-    return f;
-}
-
 // A login record of `fields` fields with the account in field 0 and optional verification flags.
 std::string LoginRecord(const std::string& account, size_t fields, const char* verify = "", const char* answer = "") {
     std::vector<std::string> items(fields);
@@ -59,55 +48,6 @@ TEST_F(StockApiTest, PeerCloseReportsDisconnectAndReconnects) {
     EXPECT_EQ(s.sink.log.Named("OnDisconnect")[0].value, 4004);
     ASSERT_TRUE(s.server.WaitForClient(5000));
     EXPECT_TRUE(s.sink.log.WaitCount("OnConnect", 2));
-}
-
-TEST_F(StockApiTest, LoginCarriesThePasswordOnTheWireAndMasksItInTheLog) {
-    auto f = FullLogin();
-    std::strcpy(f.ExtraInfo, "");
-    ASSERT_EQ(s.api->ReqUserLogin(&f, 7), 1);
-    EXPECT_EQ(s.NextMessage(), "LOGINHK1@SW@1.0@A@AUTH@@@@1@@7&u1@s3cret-pw@1@@PC");
-    const std::string log = s.LogText();
-    EXPECT_NE(log.find("LOGINHK1@SW@1.0@A@AUTH@@@@1@@7&u1@******@1@@PC"), std::string::npos);
-    EXPECT_EQ(log.find("s3cret-pw"), std::string::npos);
-}
-
-TEST_F(StockApiTest, LoginChecksRequiredFieldsInOrder) {
-    struct Case {
-        size_t offset;
-        const char* message;
-    } cases[] = {
-        {offsetof(CStockReqUserLoginField, UserId), "UserId 不能为空."},
-        {offsetof(CStockReqUserLoginField, UserPwd), "UserPwd 不能为空."},
-        {offsetof(CStockReqUserLoginField, ComputerName), "ComputerName 不能为空."},
-        {offsetof(CStockReqUserLoginField, AuthorCode), "AuthorCode 不能为空."},
-        {offsetof(CStockReqUserLoginField, SoftwareName), "SoftwareName 不能为空."},
-        {offsetof(CStockReqUserLoginField, SoftwareVersion), "SoftwareVersion 不能为空."},
-    };
-    // Emptying a field and every later one reports the first of them.
-    for (size_t i = 0; i < std::size(cases); ++i) {
-        auto f = FullLogin();
-        for (size_t j = i; j < std::size(cases); ++j) reinterpret_cast<char*>(&f)[cases[j].offset] = '\0';
-        EXPECT_EQ(s.api->ReqUserLogin(&f, 1), 0);
-        EXPECT_STREQ(f.ErrorMsg, cases[i].message);
-    }
-    // AuthorCode and SoftwareName both empty: the earlier check wins.
-    auto f = FullLogin();
-    f.AuthorCode[0] = f.SoftwareName[0] = '\0';
-    EXPECT_EQ(s.api->ReqUserLogin(&f, 1), 0);
-    EXPECT_STREQ(f.ErrorMsg, "AuthorCode 不能为空.");
-    EXPECT_FALSE(s.server.ReadFrame(200).has_value());  // nothing was sent
-}
-
-TEST_F(StockApiTest, LoginAnswerDemandingVerificationGivesOnlyNeedVerify) {
-    s.Push("LOGINHK1@@@@@@@@@@3&" + LoginRecord("A1", 46, "", "1") + "^" + LoginRecord("A2", 46, "1", ""));
-    ASSERT_TRUE(s.sink.log.WaitCount("OnRspNeedVerify", 1));
-    s.Sync();
-    auto verify = s.sink.log.Named("OnRspNeedVerify");
-    ASSERT_EQ(verify.size(), 1u);
-    EXPECT_TRUE(verify[0].flag1);
-    EXPECT_TRUE(verify[0].flag2);
-    EXPECT_EQ(s.sink.log.Count("OnRspUserLogin"), 0u);
-    EXPECT_EQ(s.sink.log.Count("OnRspUserLoginInfo"), 0u);
 }
 
 TEST_F(StockApiTest, AcceptedLoginDeliversRecordsAndStoresTheLastAccount) {
@@ -140,22 +80,6 @@ TEST_F(StockApiTest, RejectedLoginUsesTheCatalogue) {
     EXPECT_EQ(e.errorId, 10005);
     EXPECT_EQ(e.errorMsg, "密保问题错误");
     EXPECT_FALSE(e.isLast);
-}
-
-TEST_F(StockApiTest, LogoutAndKickOut) {
-    auto f = Zeroed<CStockReqUserLogoutField>();
-    ASSERT_EQ(s.api->ReqUserLogout(&f, 4), 1);
-    EXPECT_EQ(s.NextMessage(), "UNLOGIN1@@@A@@@@@1@@4&");
-    s.Push("UNLOGIN1@@@@0@@@@@@7&");
-    s.Push("LOGIN002@@@@@@@@@@&");
-    ASSERT_TRUE(s.sink.log.WaitCount("OnRspUserLogout", 2));
-    auto e = s.sink.log.Named("OnRspUserLogout");
-    EXPECT_EQ(e[0].requestId, 7);
-    EXPECT_EQ(e[0].errorId, 0);
-    EXPECT_TRUE(e[0].isLast);
-    EXPECT_EQ(e[1].errorId, 0);
-    EXPECT_EQ(e[1].errorMsg, "此账号在别处登录，当前连接强制退出！！！");
-    EXPECT_TRUE(e[1].isLast);
 }
 
 TEST_F(StockApiTest, OrderRequestsOnTheWire) {
@@ -275,9 +199,9 @@ TEST_F(StockApiTest, PushesConvertTheirTypedFields) {
     EXPECT_DOUBLE_EQ(p.Item04, 4.5);
     EXPECT_EQ(p.Item07, 7);
     EXPECT_EQ(p.Item20, 20);
-    EXPECT_DOUBLE_EQ(p.Item21, 12.0);  // an integer read into a double: the fraction is dropped
+    EXPECT_DOUBLE_EQ(p.Item21, 12.0);          // an integer read into a double: the fraction is dropped
     EXPECT_DOUBLE_EQ(p.Item22, 5000000000.0);  // beyond 32 bits, not wrapped
-    EXPECT_EQ(pos[1].errorId, 0);  // 15 fields: dropped, one empty call
+    EXPECT_EQ(pos[1].errorId, 0);              // 15 fields: dropped, one empty call
     EXPECT_TRUE(pos[1].isLast);
     EXPECT_STREQ(pos[1].As<CStockPositionField>().Item00, "");
 
@@ -331,24 +255,8 @@ TEST_F(StockApiTest, QueriesAreThrottledPerKind) {
     EXPECT_EQ(s.api->ReqQryCapital(&cap2, 4), 1);
 }
 
-TEST_F(StockApiTest, ThrottleLetsOneOfTwoRacingQueriesThrough) {
-    std::atomic<int> passed{0};
-    std::atomic<bool> go{false};
-    std::vector<std::thread> threads;
-    for (int i = 0; i < 2; ++i) {
-        threads.emplace_back([&] {
-            auto q = Zeroed<CStockQryOrderField>();
-            while (!go) {
-            }
-            passed += s.api->ReqQryOrder(&q, 1);
-        });
-    }
-    go = true;
-    for (auto& t : threads) t.join();
-    EXPECT_EQ(passed, 1);
-}
-
 TEST_F(StockApiTest, SendWhileDisconnectedFails) {
+    s.server.PauseListening();  // no new connection can be made however late this thread runs
     s.server.CloseClient();
     ASSERT_TRUE(s.sink.log.WaitCount("OnDisconnect", 1));
     auto f = Zeroed<CStockReqUserLogoutField>();

@@ -5,7 +5,7 @@
 
 #include "QuintaraApi.h"
 #include "foundation/HP.h"
-#include "support/ServerCrypto.h"
+#include "kit/ServerCrypto.h"
 #include "support/StockRecorder.h"
 #include "support/TradingSession.h"
 

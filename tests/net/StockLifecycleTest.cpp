@@ -6,7 +6,11 @@
 #include <thread>
 
 #include "QuintaraApi.h"
+#include "net/NetTiming.h"
+#include "stock/CStockApiImp.h"
+#include "support/Background.h"
 #include "support/StockRecorder.h"
+#include "support/TestText.h"
 #include "support/TradingSession.h"
 
 using namespace Quintara;
@@ -18,9 +22,9 @@ using StockSession = TradingSession<CStockApi, StockRecorder>;
 TEST(StockLifecycle, ReleaseDuringTrafficReturnsAndStopsEvents) {
     StockSession s;
     ASSERT_TRUE(s.Start());
-    std::atomic<bool> stop{false};
-    std::thread pusher([&] {
-        while (!stop) s.server.SendFrame("StatStHK@L@@@@@@@@@@&a@b@c^d@e@f");
+    Background pusher([&](const std::atomic<bool>& stop) {
+        while (!stop && s.server.SendFrame("StatStHK@L@@@@@@@@@@&a@b@c^d@e@f")) {
+        }
     });
     ASSERT_TRUE(s.sink.log.WaitCount("OnPushOrderStatus", 50));
     s.api->Release();
@@ -28,52 +32,6 @@ TEST(StockLifecycle, ReleaseDuringTrafficReturnsAndStopsEvents) {
     const size_t after = s.sink.log.Count();
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     EXPECT_EQ(s.sink.log.Count(), after);  // no callback once Release has returned
-    stop = true;
-    pusher.join();
-}
-
-// A sink that releases the API object from inside a callback.
-class ReleasingRecorder : public StockRecorder {
-public:
-    CStockApi* api = nullptr;
-    void OnRspUserLogout(CStockRspInfoField* info, int requestId, bool isLast) override {
-        StockRecorder::OnRspUserLogout(info, requestId, isLast);
-        api->Release();
-    }
-};
-
-TEST(StockLifecycle, ReleaseFromInsideACallbackIsSafe) {
-    TradingSession<CStockApi, ReleasingRecorder> s;
-    ASSERT_TRUE(s.Start());
-    s.sink.api = s.api;
-    // Two answers in one read: the second must not reach the released object's sink.
-    const std::string a = "UNLOGIN1@@@@@@@@@@1&";
-    const std::string b = "UNLOGIN1@@@@@@@@@@2&";
-    s.server.SendRaw("{(len=" + std::to_string(a.size()) + ")" + a + "}{(len=" + std::to_string(b.size()) + ")" + b +
-                     "}");
-    ASSERT_TRUE(s.sink.log.WaitCount("OnRspUserLogout", 1));
-    s.api = nullptr;  // destroyed by the library once the callback returned
-    // The connection goes away with the object.
-    EXPECT_FALSE(s.server.ReadFrame(1500).has_value());
-    EXPECT_EQ(s.sink.log.Count("OnRspUserLogout"), 1u);
-}
-
-TEST(StockLifecycle, EventsWithoutASinkAreDropped) {
-    StockSession s;
-    ASSERT_TRUE(s.Start(false));
-    s.Push("LOGINHK1@@@@@@@@@@1&A1@" + std::string(20, '@'));
-    s.Push("StatStHK@@@@@@@@@@@&a");
-    s.Push("LOGIN002@@@@@@@@@@&");
-    s.server.CloseClient();
-    ASSERT_TRUE(s.server.WaitForClient(5000));  // reconnected: still alive
-    auto f = CStockReqUserLogoutField();
-    std::memset(&f, 0, sizeof f);
-    int sent = 0;
-    for (int i = 0; i < 40 && sent == 0; ++i) {  // the new connection is usable once the client saw it
-        sent = s.api->ReqUserLogout(&f, 1);
-        if (sent == 0) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    EXPECT_EQ(sent, 1);
 }
 
 TEST(StockLifecycle, HeartbeatsStartAfterTheLoginAnswerAtTheClampedTimeout) {
@@ -88,6 +46,54 @@ TEST(StockLifecycle, HeartbeatsStartAfterTheLoginAnswerAtTheClampedTimeout) {
     EXPECT_EQ(s.NextMessage(4000), "GETTTIME@@@@@@@@@@&");
     ASSERT_TRUE(s.sink.log.WaitCount("OnHeartBeat", 1));
     EXPECT_GE(s.sink.log.Named("OnHeartBeat")[0].value, 1);
+}
+
+// A sender held in the bounded send wait (the server reads nothing; the wait is the default five
+// seconds) is let go by the stop request Release makes: both return at once, the request with 0.
+// The stop request is made through the object's own StopReceiveThread, the first step of Release,
+// because Release would then destroy the object under the sender still inside its request.
+TEST(StockLifecycle, AStopRequestEndsABlockedSendAtOnce) {
+    StockSession s;
+    s.serverReceiveBuffer = 4096;
+    ASSERT_TRUE(s.Start());
+    ASSERT_EQ(NetTiming::Get().sendCompleteMs, NetTimingValues().sendCompleteMs);
+    using Clock = std::chrono::steady_clock;
+    std::atomic<int> sent{0};
+    std::atomic<int> result{1};
+    std::atomic<int64_t> returnedAt{0};
+    auto q = Zeroed<CStockReqSetVerifyQAField>();
+    for (char* field : {q.VerifyField1, q.VerifyField2, q.VerifyField3, q.VerifyField4, q.VerifyField5, q.VerifyField6,
+                        q.VerifyField7, q.VerifyField8})
+        std::memset(field, 'q', 255);
+    {
+        ThreadGroup sender;
+        sender.Spawn([&] {
+            while (result == 1) {
+                result = s.api->ReqSetVerifyQA(&q, 1);
+                if (result == 1) ++sent;
+            }
+            returnedAt = Clock::now().time_since_epoch().count();
+        });
+        // The sender is blocked once its count stops moving for half a second.
+        for (int last = -1; last != sent.load();) {
+            last = sent.load();
+            std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        }
+        ASSERT_EQ(result, 1) << "the send failed before the stop request";
+        const auto stopAt = Clock::now();
+        EXPECT_TRUE(static_cast<CStockApiImp*>(s.api)->StopReceiveThread());
+        const auto stopped = Clock::now();
+        sender.Join();
+        using std::chrono::duration_cast;
+        using std::chrono::milliseconds;
+        // Broken, each takes the five-second wait.
+        EXPECT_LT(duration_cast<milliseconds>(stopped - stopAt).count(), 1500);
+        EXPECT_LT(duration_cast<milliseconds>(Clock::time_point(Clock::duration(returnedAt.load())) - stopAt).count(),
+                  1500);
+    }
+    EXPECT_EQ(result, 0);
+    EXPECT_STREQ(q.ErrorMsg, "发送数据失败.");
+    EXPECT_GT(sent.load(), 0);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The real quintara-sim binary driven by the real library objects of the three kinds, once with
-// plain frames and once with compressed bodies, batches and encrypted trading connections.
+// plain frames and once with compressed bodies, batches and encrypted trading connections (on which
+// the simulator refuses any plain message once the session key is on).
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/prctl.h>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "QuintaraApi.h"
+#include "kit/TempDir.h"
 #include "net/NetTiming.h"
 #include "support/FutureRecorder.h"
 #include "support/MarketRecorder.h"
@@ -126,8 +128,6 @@ protected:
         t.createWaitMs = 5;
         t.reconnectWaitMs = 300;
         NetTiming::ForTest(t);
-        char pattern[] = "/tmp/quintara-sim-test-XXXXXX";
-        m_dir = mkdtemp(pattern);
         m_users = m_dir + "/users.txt";
         FILE* f = fopen(m_users.c_str(), "w");
         ASSERT_NE(f, nullptr);
@@ -145,7 +145,6 @@ protected:
         for (auto* a : m_market) a->Release();
         EXPECT_EQ(sim.Stop(), 0);
         NetTiming::Reset();
-        (void)std::system(("rm -rf '" + m_dir + "'").c_str());
     }
 
     virtual std::vector<std::string> Options() const { return GetParam().options; }
@@ -193,8 +192,11 @@ protected:
     std::list<StockRecorder> m_stockSinks;
     std::list<FutureRecorder> m_futureSinks;
     std::list<MarketRecorder> m_marketSinks;
+    // The test's own folder, also the working folder while it runs: the market objects log into
+    // ./CoreLog below it (and the simulator starts there).
+    TempDir m_folder{"quintara-sim-test", true};
+    const std::string m_dir = m_folder.Path();
     SimProcess sim;
-    std::string m_dir;
     std::string m_users;
     std::vector<CStockApi*> m_stock;
     std::vector<CFutureApi*> m_future;
@@ -440,12 +442,13 @@ TEST_P(SimEndToEnd, MarketLoginSubscriptionQuotesAndRefusals) {
         0u);
 }
 
-// The simulator closes every connection two seconds after accepting it.
+// The simulator closes every connection six seconds after accepting it: time enough for a key
+// exchange and a login on a loaded machine under the sanitizers.
 class SimReconnect : public SimEndToEnd {
 protected:
     std::vector<std::string> Options() const override {
         std::vector<std::string> options = GetParam().options;
-        options.insert(options.end(), {"--drop-after", "2"});
+        options.insert(options.end(), {"--drop-after", "6"});
         return options;
     }
 };
@@ -469,12 +472,14 @@ TEST_P(SimReconnect, DroppedConnectionReconnectsAndLogsInAgain) {
 
 INSTANTIATE_TEST_SUITE_P(Modes, SimReconnect,
                          ::testing::Values(Mode{"Plain", {}},
-                                           Mode{"CompressedEncrypted", {"--compress", "--encrypt-trading"}}),
+                                           Mode{"CompressedEncrypted",
+                                                {"--compress", "--encrypt-trading", "--strict-encryption"}}),
                          [](const auto& p) { return std::string(p.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(Modes, SimEndToEnd,
                          ::testing::Values(Mode{"Plain", {}},
-                                           Mode{"CompressedEncrypted", {"--compress", "--encrypt-trading"}}),
+                                           Mode{"CompressedEncrypted",
+                                                {"--compress", "--encrypt-trading", "--strict-encryption"}}),
                          [](const auto& p) { return std::string(p.param.name); });
 
 }  // namespace

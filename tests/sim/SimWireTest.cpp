@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "SimConnection.h"
+#include "kit/ServerCrypto.h"
 #include "net/FrameScanner.h"
 #include "secure/AesCodec.h"
 #include "secure/BodyCodec.h"
@@ -128,6 +129,29 @@ TEST_F(SimWire, EncryptedMessagesLongerThanTheClientsDecryptionAreaAreRefused) {
     EXPECT_FALSE(c.Send(std::string(SimConnection::kMaxEncryptedMessage + 1, 'a')));
     c.SetEncrypt(false);
     EXPECT_TRUE(c.Send(std::string(SimConnection::kMaxEncryptedMessage + 1, 'a')));
+}
+
+}  // namespace
+
+namespace {
+
+// Once the session key is on, a payload that reads as a plain message is still taken (one may have
+// crossed the key exchange), unless the connection is strict; encrypted ones are taken either way.
+TEST(SimConnectionOpen, StrictConnectionsRefusePlainMessagesOnceTheKeyIsOn) {
+    const std::string key(32, 'k');
+    const std::string iv(16, 'i');
+    ServerCrypto client(0);  // the client's side of the cipher, under the same session key
+    client.SetSession(key, iv);
+    const std::string plain = "ORDER001@@@@@@@@@@1&a@b";
+    for (const bool strict : {false, true}) {
+        SCOPED_TRACE(strict ? "strict" : "lenient");
+        SimConnection c(-1, SimKind::Stock, 1, false, 0, strict);
+        EXPECT_EQ(c.Open(plain).value_or("<refused>"), plain);  // no session key yet
+        c.SetSession(key, iv);
+        c.SetEncrypt(true);
+        EXPECT_EQ(c.Open(client.Encrypt(plain)).value_or("<refused>"), plain);
+        EXPECT_EQ(c.Open(plain).value_or("<refused>"), strict ? "<refused>" : plain);
+    }
 }
 
 }  // namespace

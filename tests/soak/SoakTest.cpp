@@ -14,8 +14,9 @@
 #include <thread>
 
 #include "QuintaraApi.h"
+#include "kit/FakeServer.h"
+#include "kit/TempDir.h"
 #include "net/NetTiming.h"
-#include "support/FakeServer.h"
 #include "support/StockRecorder.h"
 #include "support/TradingSession.h"
 
@@ -132,8 +133,8 @@ TEST(Soak, FiveHundredConnectionsOnOneObjectLeaveNothingBehind) {
 }
 
 TEST(Soak, AHundredObjectsCreatedAndReleasedLeaveNothingBehind) {
-    char pattern[] = "/tmp/quintara-soak-XXXXXX";
-    const std::string dir = mkdtemp(pattern);
+    const TempDir folder("quintara-soak");
+    const std::string& dir = folder.Path();
     Shorten();
     FakeServer server;
     ASSERT_TRUE(server.Start());
@@ -162,7 +163,6 @@ TEST(Soak, AHundredObjectsCreatedAndReleasedLeaveNothingBehind) {
     }
     EXPECT_EQ(sink.disconnects, 0);  // Release ends a connection without an event
     NetTiming::Reset();
-    (void)std::system(("rm -rf '" + dir + "'").c_str());
 }
 
 }  // namespace

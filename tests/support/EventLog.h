@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
@@ -28,14 +29,34 @@ struct RecordedEvent {
     }
 };
 
-// Thread-safe list of recorded callbacks with waiting.
+// Thread-safe list of recorded callbacks with waiting. It also notices two callbacks in it at the
+// same time (Overlaps()): each recording holds the log busy for a moment, so that two threads that
+// record at once are seen.
 class EventLog {
 public:
     void Add(RecordedEvent e) {
+        if (m_busy.exchange(true)) m_overlaps.fetch_add(1);
         e.thread = std::this_thread::get_id();
+        std::this_thread::yield();
+        {
+            std::lock_guard<std::mutex> lock(m_mtx);
+            m_events.push_back(std::move(e));
+            m_cv.notify_all();
+        }
+        m_busy = false;
+    }
+
+    // How often a recording began while another was under way.
+    size_t Overlaps() const { return m_overlaps.load(); }
+
+    // The events recorded on any thread other than `thread` ("name@index" each; empty when all
+    // of them came from that thread).
+    std::vector<std::string> NotOn(std::thread::id thread) const {
         std::lock_guard<std::mutex> lock(m_mtx);
-        m_events.push_back(std::move(e));
-        m_cv.notify_all();
+        std::vector<std::string> out;
+        for (size_t i = 0; i < m_events.size(); ++i)
+            if (m_events[i].thread != thread) out.push_back(m_events[i].name + "@" + std::to_string(i));
+        return out;
     }
 
     template <class Info>
@@ -111,6 +132,8 @@ private:
         return n;
     }
 
+    std::atomic<bool> m_busy{false};
+    std::atomic<size_t> m_overlaps{0};
     mutable std::mutex m_mtx;
     std::condition_variable m_cv;
     std::vector<RecordedEvent> m_events;

@@ -1,23 +1,21 @@
 #pragma once
 
-#include <unistd.h>
+#include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstdio>
 #include <ctime>
 #include <string>
-#include <vector>
 
 #include "QuintaraApi.h"
+#include "kit/FakeServer.h"
+#include "kit/TempDir.h"
 #include "net/NetTiming.h"
-#include "support/FakeServer.h"
 #include "support/MarketRecorder.h"
 
-// Numbers the log files of the market sessions of one process.
-inline int g_iMarketSessionCounter = 0;
-
 // One market object connected to a fake server over loopback, with a recording sink. The market
-// object always logs into ./CoreLog/<day>/, so each session uses a log file name of its own.
+// object logs into ./CoreLog/<day>/ below the working folder: the session makes a temporary folder
+// the working folder for its lifetime, so the log lands there. Whatever the client sent must have
+// been well-formed frames.
 template <class Recorder>
 class MarketSessionOf {
 public:
@@ -29,17 +27,16 @@ public:
         t.createSpacingSec = 0;
         t.createWaitMs = 0;
         NetTiming::ForTest(t);
-        m_strLogName = "market-test-" + std::to_string(getpid()) + "-" + std::to_string(++g_iMarketSessionCounter) + ".log";
     }
     ~MarketSessionOf() {
         if (api != nullptr) api->Release();
         NetTiming::Reset();
-        for (const auto& path : LogPaths()) std::remove(path.c_str());
+        EXPECT_EQ(server.Malformed(), "") << "the client sent bytes that are not a frame";
     }
 
     bool Start(int heartbeatSeconds = 86400, bool check = true) {
         if (!server.Start()) return false;
-        api = Quintara::CMarketApi::CreateMarketApi(true, m_strLogName.c_str());
+        api = Quintara::CMarketApi::CreateMarketApi(true, "market-test.log");
         api->RegisterSpi(&sink);
         api->SetHeartBeatTimeout(heartbeatSeconds, check);
         const std::string address = "tcp://127.0.0.1:" + std::to_string(server.Port());
@@ -55,52 +52,35 @@ public:
     }
     bool NothingSent(int waitMs = 150) { return !server.ReadFrame(waitMs).has_value(); }
 
-    // Waits until everything pushed so far has been handled (a kick-out with a marker id).
-    void Sync() {
+    // Waits until everything pushed so far has been handled (a kick-out with a marker id). False
+    // when the marker did not come back in time: the checks after it would prove nothing.
+    [[nodiscard]] bool Sync() {
         const size_t before = sink.log.Count("OnKickOut");
         Push("LOGIN002@@@@@@@@@@-424242&");
-        sink.log.WaitCount("OnKickOut", before + 1);
+        return sink.log.WaitCount("OnKickOut", before + 1);
     }
 
-    // A plain login answer (no key exchange): logs the object in with the given permissions.
-    void LoginPlain(const std::string& body = "stock|OK;derivate|OK", const char* error = "") {
+    // A plain login answer (no key exchange): logs the object in with the given permissions. False
+    // when the answer was not delivered in time.
+    [[nodiscard]] bool LoginPlain(const std::string& body = "stock|OK;derivate|OK", const char* error = "") {
         const size_t before = sink.log.Count("OnRspUserLogin");
         Push(std::string("LOGINHK1@@@@") + error + "@@@@@@1&" + body);
-        sink.log.WaitCount("OnRspUserLogin", before + 1);
+        return sink.log.WaitCount("OnRspUserLogin", before + 1);
     }
 
-    std::vector<std::string> LogPaths() const {
-        std::vector<std::string> out;
-        char cwd[4096];
-        if (getcwd(cwd, sizeof cwd) == nullptr) return out;
-        const time_t now = time(nullptr);
-        struct tm local;
-        localtime_r(&now, &local);
-        char day[16];
-        std::strftime(day, sizeof day, "%Y%m%d", &local);
-        out.push_back(std::string(cwd) + "/CoreLog/" + day + "/" + m_strLogName);
-        return out;
-    }
+    // The session's working folder, which holds CoreLog/.
+    const std::string& Dir() const { return m_dir.Path(); }
+    std::string LogText() const { return TempDir::ReadEachDay(m_dir / "CoreLog", "market-test.log"); }
 
-    std::string LogText() const {
-        std::string text;
-        for (const auto& path : LogPaths()) {
-            if (FILE* file = std::fopen(path.c_str(), "rb")) {
-                char buf[4096];
-                size_t n;
-                while ((n = std::fread(buf, 1, sizeof buf, file)) > 0) text.append(buf, n);
-                std::fclose(file);
-            }
-        }
-        return text;
-    }
+    // Declared first: the working folder changes before anything else is made, and comes back
+    // after everything else is gone.
+private:
+    TempDir m_dir{"quintara-market", true};
 
+public:
     FakeServer server;
     Recorder sink;
     Quintara::CMarketApi* api = nullptr;
-
-private:
-    std::string m_strLogName;
 };
 
 using MarketSession = MarketSessionOf<MarketRecorder>;

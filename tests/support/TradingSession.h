@@ -1,16 +1,15 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <optional>
-#include <sstream>
 #include <string>
 
 #include "QuintaraApi.h"
+#include "kit/FakeServer.h"
+#include "kit/TempDir.h"
 #include "net/NetTiming.h"
-#include "support/FakeServer.h"
 
 // How a test creates an API object of each kind.
 template <class Api>
@@ -37,7 +36,8 @@ struct ApiFactory<Quintara::CFutureApi> {
 };
 
 // One trading API object connected to a fake server over loopback, with a recording sink, logging
-// into a fresh temporary folder, and the connection timing shortened.
+// into a fresh temporary folder, and the connection timing shortened. Whatever the client sent
+// must have been well-formed frames.
 template <class Api, class Recorder>
 class TradingSession {
 public:
@@ -47,20 +47,17 @@ public:
         t.selectWaitMs = 50;
         t.createWaitMs = 5;
         NetTiming::ForTest(t);
-        char pattern[] = "/tmp/quintara-test-XXXXXX";
-        m_strDir = mkdtemp(pattern);
     }
     ~TradingSession() {
         if (api != nullptr) api->Release();
         NetTiming::Reset();
-        std::string cmd = "rm -rf '" + m_strDir + "'";
-        (void)std::system(cmd.c_str());
+        EXPECT_EQ(server.Malformed(), "") << "the client sent bytes that are not a frame";
     }
 
     // Creates, registers and starts the object; waits for the connection and OnConnect.
     bool Start(bool withSink = true) {
         if (!server.Start(serverReceiveBuffer)) return false;
-        api = ApiFactory<Api>::Create(m_strDir + logSubdir);
+        api = ApiFactory<Api>::Create(Dir() + logSubdir);
         if (withSink) api->RegisterSpi(&sink);
         std::string address = "tcp://127.0.0.1:" + std::to_string(server.Port());
         api->RegisterNameServer(address.c_str());
@@ -105,27 +102,18 @@ public:
     }
 
     // Waits until everything pushed so far has been handled: a logout answer with a marker id is
-    // pushed and awaited.
-    void Sync() {
+    // pushed and awaited. False when the marker did not come back in time: the checks after it
+    // would prove nothing.
+    [[nodiscard]] bool Sync() {
         const size_t before = sink.log.Count("OnRspUserLogout");
         Push("UNLOGIN1@@@@@@@@@@-424242&");
-        sink.log.WaitCount("OnRspUserLogout", before + 1);
+        return sink.log.WaitCount("OnRspUserLogout", before + 1);
     }
 
-    // The whole log text the object wrote so far.
-    std::string LogText() const {
-        std::string cmd = "cat '" + m_strDir + "'/*/test.log 2>/dev/null";
-        std::string out;
-        if (FILE* p = popen(cmd.c_str(), "r")) {
-            char buf[4096];
-            size_t n;
-            while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-            pclose(p);
-        }
-        return out;
-    }
+    // The whole log text the object wrote so far (the day folders below Dir()).
+    std::string LogText() const { return TempDir::ReadEachDay(m_dir.Path(), "test.log"); }
 
-    const std::string& Dir() const { return m_strDir; }
+    const std::string& Dir() const { return m_dir.Path(); }
 
     FakeServer server;
     int serverReceiveBuffer = 0;  // see FakeServer::Start; set before Start
@@ -134,5 +122,5 @@ public:
     Api* api = nullptr;
 
 private:
-    std::string m_strDir;
+    TempDir m_dir{"quintara-test"};
 };

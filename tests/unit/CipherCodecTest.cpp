@@ -5,14 +5,16 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "foundation/HP.h"
+#include "kit/MessageBuilder.h"
+#include "kit/ServerCrypto.h"
+#include "kit/TempDir.h"
 #include "secure/AesCodec.h"
 #include "secure/COpenRSA.h"
 #include "secure/DecompressTool.h"
-#include "support/MessageBuilder.h"
-#include "support/ServerCrypto.h"
 
 namespace {
 
@@ -158,9 +160,9 @@ TEST(COpenRSATest, UnusableKeysFailCleanly) {
     // A zero modulus and one too small for the message: no cipher text, no crash.
     for (const std::string& n : {std::string(128, '\0'), std::string("\x00\x00\xc5", 3)}) {
         COpenRSA rsa;
-        if (rsa.SetPublicKey(Bytes(n), n.size(), Bytes(e), e.size())) {
-            EXPECT_EQ(rsa.PublicEncrypt(Bytes(text), text.size(), cipher, sizeof cipher), -1) << n.size();
-        }
+        EXPECT_FALSE(rsa.SetPublicKey(Bytes(n), n.size(), Bytes(e), e.size())) << n.size();
+        EXPECT_EQ(rsa.Size(), 0u) << n.size();
+        EXPECT_EQ(rsa.PublicEncrypt(Bytes(text), text.size(), cipher, sizeof cipher), -1) << n.size();
     }
     COpenRSA none;
     EXPECT_EQ(none.Size(), 0u);
@@ -237,6 +239,61 @@ TEST(DecompressToolTest, BatchEntries) {
     }
 }
 
+// Batches compressed by another DEFLATE implementation than the one the kit's builders use, so
+// that a mistake shared by our compressor and our inflater cannot pass unseen. Made once with
+// Debian's python3 and stored as bytes:
+//   import zlib, struct
+//   def raw(d, level, strategy):
+//       c = zlib.compressobj(level, zlib.DEFLATED, -15, 9, strategy); return c.compress(d) + c.flush()
+//   a = b"ORDER001@@@@0@@@@@@1&a"; b = b"ORDERSTA@@@@0@@@@@@0&" + b"@".join(b"b%d" % i for i in range(60))
+//   c = b"FILCST01@@@@0@@@@@@0&d"; entries = b"".join(struct.pack("<i", len(m)) + m for m in (a, b, c))
+//   raw(entries, 9, zlib.Z_DEFAULT_STRATEGY)  # dynamic Huffman codes
+//   raw(entries, 9, zlib.Z_FIXED)             # fixed Huffman codes
+//   raw(entries, 0, zlib.Z_DEFAULT_STRATEGY)  # a stored block
+TEST(DecompressToolTest, StreamsMadeByAnotherDeflate) {
+    const std::string dynamic(
+        "\x55\xd0\x49\x0a\xc2\x40\x10\x40\xd1\x9c\x22\x47\xc8\xba\x6b\x72\xd8\x95\x38\x80\x20\x08\x49\x2e"
+        "\x60\xe1\xfd\x0f\xe0\xca\xdf\x82\xa0\xb5\xfd\x8f\xee\xae\x1e\x87\x61\xb8\xcf\xa7\xf3\xdc\x9a\x24"
+        "\xd3\xf2\x33\x32\x3d\x5e\xdf\xb2\xac\x87\x9f\xd2\xa6\x6a\x59\x92\xa5\x59\x96\xe5\x59\x91\xb5\xc9"
+        "\xda\x66\xed\xb2\xf6\xa4\x9e\xe9\x02\x10\x84\x40\x04\x23\x20\x41\x09\x4c\x70\x8a\xd3\x7e\x0e\x4e"
+        "\x71\x8a\x53\x9c\xe2\x14\xa7\x38\xc5\x19\xce\x70\xd6\x2f\xc4\x19\xce\x70\x86\x33\x9c\xe1\x0c\xe7"
+        "\x38\xc7\x39\xce\xfb\xcb\x70\x8e\x73\x9c\xe3\x1c\xe7\xb8\xc0\x05\x2e\x70\x81\x8b\xbe\x02\x2e\x70"
+        "\x81\x0b\x5c\xec\x47\xb6\xbf\x5c\x6f\xc7\x65\xfd\xfb\x97\x36\x3d\xdf",
+        161);
+    const std::string fixed(
+        "\x13\x63\x60\x60\xf0\x0f\x72\x71\x0d\x32\x30\x30\x74\x00\x02\x03\x07\x30\x30\x54\x4b\xfc\x05\x93"
+        "\x09\x0e\x71\x44\x92\x31\x50\x4b\x32\x70\x48\x32\x74\x48\x32\x72\x48\x32\x76\x48\x32\x71\x48\x32"
+        "\x75\x48\x32\x73\x48\x32\x77\x48\xb2\x70\x48\xb2\x04\x4a\x81\xa4\x81\xf2\x86\x40\x05\x86\x40\x15"
+        "\x86\x40\x25\x86\x40\x35\x86\x40\x45\x86\x40\x55\x86\x40\x65\x86\x40\x75\x46\x40\x75\x46\x20\x73"
+        "\x80\xea\x8c\x80\xea\x8c\x80\xea\x8c\x80\xea\x8c\x80\xea\x8c\x80\xea\x8c\x80\xea\x8c\x80\xea\x8c"
+        "\x81\xea\x8c\x81\xea\x8c\x41\x16\x02\xd5\x19\x03\xd5\x19\x03\xd5\x19\x03\xd5\x19\x03\xd5\x19\x03"
+        "\xd5\x19\x03\xd5\x99\x00\xd5\x99\x00\xd5\x99\x00\xd5\x99\x80\x5c\x06\x54\x67\x02\x54\x67\x02\x54"
+        "\x67\x02\x54\x67\x02\x54\x67\x02\x54\x67\x0a\x54\x67\x0a\x54\x67\x0a\x54\x67\x0a\x54\x67\x0a\xf2"
+        "\x02\x50\x9d\x29\x50\x9d\x29\x50\x9d\x29\x50\x9d\xa9\xa5\x18\xd0\xf7\x6e\x9e\x3e\xce\xc1\x21\x28"
+        "\xe1\x62\xa0\x96\x02\x00",
+        222);
+    std::string b = "ORDERSTA@@@@0@@@@@@0&";
+    for (int i = 0; i < 60; ++i) b += (i ? "@b" : "b") + std::to_string(i);
+    const std::vector<std::string> messages = {"ORDER001@@@@0@@@@@@1&a", b, "FILCST01@@@@0@@@@@@0&d"};
+    // The stored block holds the entries as they are: its five-byte header and the bytes.
+    const std::string entries = MessageBuilder::BatchEntries(messages);
+    std::string stored("\x01\x00\x00\x00\x00", 5);
+    stored[1] = static_cast<char>(entries.size() & 0xff);
+    stored[2] = static_cast<char>(entries.size() >> 8);
+    stored[3] = static_cast<char>(~entries.size() & 0xff);
+    stored[4] = static_cast<char>((~entries.size() >> 8) & 0xff);
+    ASSERT_EQ(entries.size(), 306u);  // the size the stored stream was made for
+    ASSERT_EQ(stored.substr(0, 5), std::string("\x01\x32\x01\xcd\xfe", 5));
+    stored += entries;
+    for (const auto& [name, stream] :
+         {std::pair<const char*, std::string>{"dynamic", dynamic}, {"fixed", fixed}, {"stored", stored}}) {
+        const BatchResult r = Inflate(stream);
+        EXPECT_TRUE(r.ok) << name;
+        EXPECT_EQ(r.messages, messages) << name;
+        EXPECT_EQ(r.printed, "") << name;
+    }
+}
+
 TEST(DecompressToolTest, FailuresAndTheirLines) {
     const std::string good = MessageBuilder::Deflate(MessageBuilder::BatchEntries({"X@@@@@@@@@@&y"}));
     std::string corrupt = good;
@@ -262,11 +319,7 @@ TEST(DecompressToolTest, FailuresAndTheirLines) {
 }
 
 TEST(DecompressToolTest, DiagnosticReadsTheFileInTheWorkingFolder) {
-    char pattern[] = "/tmp/quintara-diag-XXXXXX";
-    const std::string dir = mkdtemp(pattern);
-    char cwd[4096];
-    ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
-    ASSERT_EQ(chdir(dir.c_str()), 0);
+    const TempDir folder("quintara-diag", true);
     auto run = [](const std::string& content) {
         FILE* f = std::fopen("compress2Data.txt", "wb");
         std::fwrite(content.data(), 1, content.size(), f);
@@ -278,8 +331,6 @@ TEST(DecompressToolTest, DiagnosticReadsTheFileInTheWorkingFolder) {
     const std::string stream = MessageBuilder::Deflate(std::string(5000, 'q'));
     EXPECT_EQ(run(stream), "count= " + std::to_string(stream.size()) + "\n");
     EXPECT_EQ(run("\xff\xff\xff"), "count= 3\ndata err!\n");
-    ASSERT_EQ(chdir(cwd), 0);
-    (void)std::system(("rm -rf '" + dir + "'").c_str());
 }
 
 }  // namespace

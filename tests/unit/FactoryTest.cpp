@@ -9,6 +9,7 @@
 #include <string>
 
 #include "QuintaraApi.h"
+#include "kit/TempDir.h"
 
 using namespace Quintara;
 
@@ -17,17 +18,6 @@ namespace {
 // Runs each test in a fresh temporary working folder.
 class FactoryTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/quintara-factory-XXXXXX";
-        m_dir = mkdtemp(pattern);
-        ASSERT_NE(getcwd(m_old, sizeof m_old), nullptr);
-        ASSERT_EQ(chdir(m_dir.c_str()), 0);
-    }
-    void TearDown() override {
-        ASSERT_EQ(chdir(m_old), 0);
-        std::string cmd = "rm -rf '" + m_dir + "'";
-        (void)std::system(cmd.c_str());
-    }
     static std::string Today() {
         time_t now = time(nullptr);
         tm local{};
@@ -46,8 +36,7 @@ protected:
         struct stat st {};
         return stat(path.c_str(), &st) == 0;
     }
-    std::string m_dir;
-    char m_old[4096];
+    const TempDir m_dir{"quintara-factory", true};
 };
 
 TEST_F(FactoryTest, DefaultFolderHoldsTheDatedLogWithVersionAndSystemLines) {

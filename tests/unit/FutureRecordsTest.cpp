@@ -35,7 +35,7 @@ TEST(FutureRecordsTest, OrderAnswerTakesItsLastTenFieldsOnlyWhenComplete) {
         EXPECT_EQ(record.m_item[23], c.item23);
         EXPECT_EQ(record.m_item[24], c.item24);
         EXPECT_EQ(record.m_item[33], c.item33);
-        EXPECT_LE(record.m_nCount, c.fields < 34 ? size_t{24} : size_t{34});
+        EXPECT_EQ(record.m_nCount, c.fields < 34 ? size_t{24} : size_t{34});
     }
 }
 

@@ -5,13 +5,13 @@
 #include <vector>
 
 #include "foundation/CDynBuffer.h"
+#include "kit/MessageBuilder.h"
 #include "secure/CBodyParser.h"
 #include "secure/CHeadParser.h"
 #include "secure/CRecord.h"
 #include "secure/MessageCut.h"
 #include "secure/NetInfo.h"
 #include "secure/OrvikCode.h"
-#include "support/MessageBuilder.h"
 
 namespace {
 
@@ -175,6 +175,10 @@ TEST(CBodyParserTest, ErrorCodes) {
         {"plain empty single", "", false, false, 0, "", 0},
         {"compressed list", CompressedBody("a@b^c@d@e"), true, true, 0, "", 2},
         {"compressed single", CompressedBody("a@b"), true, false, 0, "", 1},
+        // The same bodies compressed by another DEFLATE (Debian's python3, raw streams, wbits -15):
+        // "a@b^c@d@e" with fixed Huffman codes at level 1, "a@b" at level 9.
+        {"foreign compressed list", "S3RIikt2SHFIBQA=", true, true, 0, "", 2},
+        {"foreign compressed single", "S3RIAgA=", true, false, 0, "", 1},
         {"plain single", "a@b@c@d", false, false, 0, "", 1},
         {"plain single too short", "a", false, false, 0, "", 0},
     };

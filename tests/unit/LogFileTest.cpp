@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "foundation/CLogFile.h"
+#include "kit/TempDir.h"
 
 namespace fs = std::filesystem;
 
@@ -93,23 +94,16 @@ private:
 class LogFileTest : public testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/quintara-log-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        m_dir = pattern;
         SetClock(LocalSeconds(2024, 3, 9, 10, 11, 12), 345678);
         m_log.SetClockForTest(FixedClock);
         m_log.m_bWriteLog = true;
         m_log.m_strLogDir = m_dir.string();
         m_log.m_strLogFile = "t.log";
     }
-    void TearDown() override {
-        std::error_code ignored;
-        fs::remove_all(m_dir, ignored);
-    }
-
     fs::path DayFile(const std::string& day) const { return m_dir / day / "t.log"; }
 
-    fs::path m_dir;
+    TempDir m_folder{"quintara-log"};
+    const fs::path m_dir = m_folder.Path();
     TestLog m_log;
 };
 

@@ -9,9 +9,10 @@
 #include <vector>
 
 #include "foundation/HP.h"
+#include "kit/MessageBuilder.h"
+#include "kit/ServerCrypto.h"
+#include "kit/TempDir.h"
 #include "secure/CCipherLayer.h"
-#include "support/MessageBuilder.h"
-#include "support/ServerCrypto.h"
 
 namespace {
 
@@ -53,25 +54,11 @@ public:
 class SecureLayerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/quintara-secure-XXXXXX";
-        dir = mkdtemp(pattern);
         layer = std::make_unique<OfflineCipher>(dir);
         peer.SetSession(kKey, kIv);
     }
-    void TearDown() override {
-        layer.reset();
-        (void)std::system(("rm -rf '" + dir + "'").c_str());
-    }
-    std::string Log() const {
-        std::string out;
-        if (FILE* p = popen(("cat '" + dir + "'/*/cipher.log 2>/dev/null").c_str(), "r")) {
-            char buf[4096];
-            size_t n;
-            while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-            pclose(p);
-        }
-        return out;
-    }
+    void TearDown() override { layer.reset(); }
+    std::string Log() const { return TempDir::ReadEachDay(dir, "cipher.log"); }
 
     static ServerCrypto& Rsa() {
         static ServerCrypto server;
@@ -80,8 +67,9 @@ protected:
 
     const std::string kKey = std::string(32, 'k');
     const std::string kIv = std::string(16, 'v');
-    std::string dir;
-    ServerCrypto peer;  // no key pair needed: only its AES side
+    TempDir folder{"quintara-secure"};
+    const std::string dir = folder.Path();
+    ServerCrypto peer{0};  // no key pair needed: only its AES side
     std::unique_ptr<OfflineCipher> layer;
 };
 

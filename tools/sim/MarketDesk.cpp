@@ -7,8 +7,9 @@
 #include "SimLog.h"
 #include "WireText.h"
 #include "foundation/HP.h"
+#include "kit/MessageBuilder.h"
 
-using WireText::Answer;
+using MessageBuilder::Answer;
 
 MarketDesk::MarketDesk(UserBook& users, PriceFeed& feed, ConnectionMap& connections, bool compress, bool replay)
     : m_users(users), m_feed(feed), m_connections(connections), m_bCompress(compress), m_bReplay(replay) {}

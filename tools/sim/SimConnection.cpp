@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "WireText.h"
+#include "kit/MessageBuilder.h"
 #include "secure/AesCodec.h"
 
 const char* KindName(SimKind kind) {
@@ -21,8 +22,8 @@ const char* KindName(SimKind kind) {
     return "";
 }
 
-SimConnection::SimConnection(int fd, SimKind kind, int id, bool compress, double now)
-    : m_fd(fd), m_kind(kind), m_id(id), m_bCompress(compress), m_dAcceptedAt(now) {}
+SimConnection::SimConnection(int fd, SimKind kind, int id, bool compress, double now, bool strictEncryption)
+    : m_fd(fd), m_kind(kind), m_id(id), m_bCompress(compress), m_bStrict(strictEncryption), m_dAcceptedAt(now) {}
 
 SimConnection::~SimConnection() {
     if (m_fd >= 0) ::close(m_fd);
@@ -97,7 +98,7 @@ void SimConnection::Queue(const std::string& payload) {
     if (m_bCompress)
         m_batch.push_back(payload);
     else
-        m_strOut += WireText::Frame(SinglePayload(payload));
+        m_strOut += MessageBuilder::Frame(SinglePayload(payload));
     if (m_strOut.size() > kMaxOutput) m_bOverflow = true;
 }
 
@@ -114,9 +115,9 @@ void SimConnection::Flush() {
     size_t size = 0;
     auto emit = [&] {
         if (group.size() == 1)
-            m_strOut += WireText::Frame(SinglePayload(group.front()));
+            m_strOut += MessageBuilder::Frame(SinglePayload(group.front()));
         else if (!group.empty())
-            m_strOut += WireText::Frame(WireText::BatchPayload(group));
+            m_strOut += MessageBuilder::Frame(WireText::BatchPayload(group));
         group.clear();
         size = 0;
     };
@@ -185,6 +186,6 @@ std::optional<std::string> SimConnection::Open(const std::string& payload) const
             if (LooksPlain(plain)) return plain;
         }
     }
-    if (LooksPlain(payload)) return payload;
+    if (!m_bStrict && LooksPlain(payload)) return payload;
     return std::nullopt;
 }

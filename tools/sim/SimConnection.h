@@ -22,7 +22,8 @@ public:
     static constexpr size_t kMaxOutput = 32u << 20;    // unsent output: a client this slow is dropped
     static constexpr size_t kMaxBatchEntries = 60000;  // the client inflates a batch into 64 KiB
 
-    SimConnection(int fd, SimKind kind, int id, bool compress, double now);
+    // strictEncryption: Open refuses plain payloads once the session key is on.
+    SimConnection(int fd, SimKind kind, int id, bool compress, double now, bool strictEncryption = false);
     ~SimConnection();
     SimConnection(const SimConnection&) = delete;
     SimConnection& operator=(const SimConnection&) = delete;
@@ -59,7 +60,7 @@ public:
     bool Encrypted() const { return m_bEncrypt; }
     // The plain text of a received payload: decrypted when the key is on. A payload that cannot be
     // decrypted but reads as a plain message is taken as it is (a client may send one plain message
-    // that crossed the key exchange); nullopt otherwise.
+    // that crossed the key exchange), unless the connection is strict; nullopt otherwise.
     std::optional<std::string> Open(const std::string& payload) const;
 
     // Session state kept by the desks.
@@ -80,6 +81,7 @@ private:
     SimKind m_kind;
     int m_id;
     bool m_bCompress;
+    bool m_bStrict;
     double m_dAcceptedAt;
     std::string m_strIn;
     std::string m_strOut;

@@ -26,6 +26,7 @@ const char* SimOptions::Usage() {
            "  --rate N                  quote updates per second per contract (default 2; 0 = none)\n"
            "  --compress                compressed list bodies and batched frames\n"
            "  --encrypt-trading         start the RSA/AES key exchange on stock and futures connections\n"
+           "  --strict-encryption       refuse plain messages on a connection once its session key is on\n"
            "  --drop-after SECONDS      close each connection SECONDS after it was accepted\n"
            "  --force-logout-after S    send FORCE_LOGOUT S seconds after a connection was accepted\n"
            "  --users FILE              more users (see tools/sim/README.md)\n"
@@ -48,6 +49,8 @@ bool SimOptions::Parse(int argc, char** argv, std::string& error) {
             compress = true;
         } else if (arg == "--encrypt-trading") {
             encryptTrading = true;
+        } else if (arg == "--strict-encryption") {
+            strictEncryption = true;
         } else if (arg == "--port") {
             if (!ReadNumber(value, 0, 65533, number) || number != std::floor(number)) {
                 error = "--port needs a port number from 0 to 65533";

@@ -14,6 +14,7 @@
 #include "SimLog.h"
 #include "WireText.h"
 #include "foundation/HP.h"
+#include "kit/MessageBuilder.h"
 
 namespace {
 
@@ -29,7 +30,6 @@ const SimKind kKinds[3] = {SimKind::Stock, SimKind::Future, SimKind::Market};
 
 SimServer::SimServer(const SimOptions& options, UserBook& users)
     : m_options(options),
-      m_users(users),
       m_feed(static_cast<uint32_t>(std::time(nullptr))),
       m_stockBook(false, m_feed),
       m_futureBook(true, m_feed),
@@ -47,7 +47,7 @@ SimServer::~SimServer() {
 
 bool SimServer::Start(std::string& error) {
     if (m_replay && !m_replay->Open(error)) return false;
-    m_rsa = std::make_unique<RsaKeyPair>();
+    m_rsa = std::make_unique<ServerCrypto>(1024);
     if (!m_rsa->Valid()) {
         error = "cannot make the RSA-1024 key";
         return false;
@@ -93,11 +93,12 @@ void SimServer::Accept(int listenFd, SimKind kind, double now) {
             ::close(fd);
             continue;
         }
-        auto c = std::make_unique<SimConnection>(fd, kind, m_iNextId++, m_options.compress, now);
+        auto c =
+            std::make_unique<SimConnection>(fd, kind, m_iNextId++, m_options.compress, now, m_options.strictEncryption);
         SimLog(c->Name() + " connected");
         if (kind != SimKind::Market && m_options.encryptTrading) {
             // The server starts the key exchange; the client answers with SEND_KEY.
-            c->Send(WireText::Message(
+            c->Send(MessageBuilder::Message(
                 {"REPLY_PUBLIC_KEY", m_rsa->ModulusB64(), m_rsa->ExponentB64(), "", "0", "", "", "", "", "", "0"}));
             c->keyPending = true;
         }
@@ -114,7 +115,7 @@ void SimServer::Close(int fd, const char* why) {
 
 void SimServer::OnPayload(SimConnection& c, const std::string& payload) {
     if (c.keyPending && payload.size() == 128) {
-        const auto text = m_rsa->Decrypt(payload);
+        const auto text = m_rsa->DecryptBlock(payload);
         NetInfo info;
         const size_t amp = text ? text->find('&') : std::string::npos;
         if (text && amp != std::string::npos && text->compare(0, 9, "SEND_KEY@") == 0 &&
@@ -131,7 +132,7 @@ void SimServer::OnPayload(SimConnection& c, const std::string& payload) {
                 c.SetSession(key, iv);
                 c.SetEncrypt(true);
                 c.keyPending = false;
-                c.Send(WireText::Answer("REPLY_SEND_KEY", id));
+                c.Send(MessageBuilder::Answer("REPLY_SEND_KEY", id));
                 return;
             }
         }
@@ -161,7 +162,7 @@ void SimServer::OnMessage(SimConnection& c, const std::string& text) {
     const std::string_view body = amp == std::string::npos ? std::string_view() : whole.substr(amp + 1);
     if (amp == std::string::npos || !head.ReadString(headText)) {
         SimLog(c.Name() + " recv " + code + " with an unreadable head");
-        if (code == "MARKET01" && c.Kind() == SimKind::Market) c.Send(WireText::Answer("MARKET01", 0, "10024"));
+        if (code == "MARKET01" && c.Kind() == SimKind::Market) c.Send(MessageBuilder::Answer("MARKET01", 0, "10024"));
         return;
     }
     std::string line = c.Name() + " recv " + code + " id=" + std::string(head.m_strField[10].substr(0, 16)) +
@@ -183,8 +184,8 @@ void SimServer::OnMessage(SimConnection& c, const std::string& text) {
     }
     if (code == "REQ_PUBLIC_KEY") {
         c.SetEncrypt(false);
-        c.Send(WireText::Message({"REPLY_PUBLIC_KEY", m_rsa->ModulusB64(), m_rsa->ExponentB64(), "", "0", "", "", "",
-                                  "", "", std::string(head.m_strField[10])}));
+        c.Send(MessageBuilder::Message({"REPLY_PUBLIC_KEY", m_rsa->ModulusB64(), m_rsa->ExponentB64(), "", "0", "", "",
+                                        "", "", "", std::string(head.m_strField[10])}));
         c.keyPending = true;
         return;
     }
@@ -221,7 +222,7 @@ void SimServer::Timers(double now) {
         if (m_options.forceLogoutAfter > 0 && age >= m_options.forceLogoutAfter && !c->closeAfterFlush) {
             SimLog(c->Name() + " forced logout");
             // Sent as it is, never encrypted: the client looks for the text in the raw bytes.
-            c->SendRaw(WireText::Frame("FORCE_LOGOUT@@@@@@@@@@&"));
+            c->SendRaw(MessageBuilder::Frame("FORCE_LOGOUT@@@@@@@@@@&"));
             c->closeAfterFlush = true;
         } else if (m_options.dropAfter > 0 && age >= m_options.dropAfter) {
             drop.push_back(fd);

@@ -8,11 +8,11 @@
 #include "MarketDesk.h"
 #include "PriceFeed.h"
 #include "ReplayFeed.h"
-#include "RsaKeyPair.h"
 #include "SimOptions.h"
 #include "TradingBook.h"
 #include "TradingDesk.h"
 #include "UserBook.h"
+#include "kit/ServerCrypto.h"
 
 // The simulator: three listening sockets on 127.0.0.1 (stock, futures, market), one poll loop over
 // them and every connection, the key exchange, heartbeat answers and the timers (prices, matching,
@@ -42,8 +42,7 @@ private:
     void Close(int fd, const char* why);
 
     SimOptions m_options;
-    UserBook& m_users;
-    std::unique_ptr<RsaKeyPair> m_rsa;
+    std::unique_ptr<ServerCrypto> m_rsa;  // the server's RSA-1024 key pair
     PriceFeed m_feed;
     TradingBook m_stockBook;
     TradingBook m_futureBook;

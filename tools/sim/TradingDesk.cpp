@@ -6,11 +6,12 @@
 #include "SimLog.h"
 #include "WireText.h"
 #include "foundation/HP.h"
+#include "kit/MessageBuilder.h"
 
-using WireText::Answer;
+using MessageBuilder::Answer;
+using MessageBuilder::Message;
 using WireText::Dec;
 using WireText::Fixed;
-using WireText::Message;
 using WireText::Record;
 
 const TradeProtocol& TradeProtocol::Stock() {

@@ -1,15 +1,14 @@
-#include "support/MessageBuilder.h"
-
-#include <zlib.h>
-
-#include <stdexcept>
+#include "kit/MessageBuilder.h"
 
 #include "foundation/HP.h"
 #include "secure/BodyCodec.h"
 
 namespace MessageBuilder {
 
-std::string Message(std::initializer_list<std::string_view> headFields, std::string_view body) {
+namespace {
+
+template <class Fields>
+std::string HeadAndBody(const Fields& headFields, std::string_view body) {
     std::string text;
     size_t i = 0;
     for (std::string_view field : headFields) {
@@ -23,6 +22,16 @@ std::string Message(std::initializer_list<std::string_view> headFields, std::str
     text += '&';
     text.append(body.data(), body.size());
     return text;
+}
+
+}  // namespace
+
+std::string Message(std::initializer_list<std::string_view> headFields, std::string_view body) {
+    return HeadAndBody(headFields, body);
+}
+
+std::string Message(const std::vector<std::string>& headFields, std::string_view body) {
+    return HeadAndBody(headFields, body);
 }
 
 std::string Answer(std::string_view code, int requestId, std::string_view errorCode, std::string_view body,
@@ -54,14 +63,14 @@ std::string Records(std::initializer_list<std::string_view> records) {
     return Join(records, '^');
 }
 
-std::string Deflate(std::string_view data) {
+std::string Deflate(std::string_view data, int level) {
     std::string out;
-    if (!BodyCodec::DeflateRaw(data, Z_BEST_COMPRESSION, out)) throw std::runtime_error("deflate");
+    if (!BodyCodec::DeflateRaw(data, level, out)) out.clear();
     return out;
 }
 
-std::string CompressedBody(std::string_view text) {
-    const std::string packed = Deflate(text);
+std::string CompressedBody(std::string_view text, int level) {
+    const std::string packed = Deflate(text, level);
     return HP::EncodeBase64(reinterpret_cast<const unsigned char*>(packed.data()), packed.size());
 }
 
@@ -81,8 +90,8 @@ std::string BatchEntries(const std::vector<std::string>& messages) {
     return out;
 }
 
-std::string BatchPayload(std::string_view entries) {
-    return std::string(1, '\x01') + Deflate(entries);
+std::string BatchPayload(std::string_view entries, int level) {
+    return std::string(1, '\x01') + Deflate(entries, level);
 }
 
 std::string Frame(std::string_view payload) {

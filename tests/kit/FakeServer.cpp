@@ -1,4 +1,4 @@
-#include "support/FakeServer.h"
+#include "kit/FakeServer.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -6,10 +6,10 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
-#include <cstdlib>
-#include <cstring>
 #include <thread>
+
 
 namespace {
 
@@ -26,22 +26,37 @@ FakeServer::~FakeServer() {
 }
 
 bool FakeServer::Start(int receiveBuffer) {
+    m_receiveBuffer = receiveBuffer;
+    m_port = 0;
+    return Listen();
+}
+
+bool FakeServer::Listen() {
     m_listen = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (m_listen < 0) return false;
     int one = 1;
     ::setsockopt(m_listen, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
     // Set before listen: accepted sockets inherit it (and the window it implies).
-    if (receiveBuffer > 0) ::setsockopt(m_listen, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
+    if (m_receiveBuffer > 0) ::setsockopt(m_listen, SOL_SOCKET, SO_RCVBUF, &m_receiveBuffer, sizeof m_receiveBuffer);
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
     addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    addr.sin_port = 0;
+    addr.sin_port = htons(m_port);
     if (::bind(m_listen, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) return false;
     if (::listen(m_listen, 16) != 0) return false;
     socklen_t len = sizeof addr;
     ::getsockname(m_listen, reinterpret_cast<sockaddr*>(&addr), &len);
     m_port = ntohs(addr.sin_port);
     return true;
+}
+
+void FakeServer::PauseListening() {
+    if (m_listen >= 0) ::close(m_listen);
+    m_listen = -1;
+}
+
+bool FakeServer::ResumeListening() {
+    return m_listen >= 0 || Listen();
 }
 
 bool FakeServer::WaitForClient(int timeoutMs) {
@@ -74,36 +89,76 @@ bool FakeServer::SendSlowly(std::string_view bytes, int gapMs) {
 }
 
 bool FakeServer::SendFrame(std::string_view payload) {
+    // Written here rather than with MessageBuilder::Frame: the fake server links nothing of the
+    // library (the ABI program uses it beside the shared library).
     std::string frame = "{(len=" + std::to_string(payload.size()) + ")";
     frame.append(payload.data(), payload.size());
-    frame += "}";
+    frame += '}';
     return SendRaw(frame);
+}
+
+int FakeServer::TakeFrame(std::string& payload) {
+    static constexpr std::string_view kOpen = "{(len=";
+    const size_t known = std::min(m_pending.size(), kOpen.size());
+    if (m_pending.compare(0, known, kOpen.substr(0, known)) != 0) return -1;
+    if (m_pending.size() <= kOpen.size()) return 0;
+    size_t at = kOpen.size();
+    size_t length = 0;
+    while (at < m_pending.size() && m_pending[at] >= '0' && m_pending[at] <= '9') {
+        length = length * 10 + static_cast<size_t>(m_pending[at] - '0');
+        if (++at - kOpen.size() > 9) return -1;  // no client frame is that long
+    }
+    if (at == m_pending.size()) return 0;
+    if (at == kOpen.size() || m_pending[at] != ')') return -1;
+    const size_t end = at + 1 + length;  // the closing byte
+    if (m_pending.size() <= end) return 0;
+    if (m_pending[end] != '}') return -1;
+    payload = m_pending.substr(at + 1, length);
+    m_pending.erase(0, end + 1);
+    return 1;
 }
 
 std::optional<std::string> FakeServer::ReadFrame(int timeoutMs) {
     const int64_t deadline = NowMs() + timeoutMs;
     for (;;) {
-        // A whole frame in what has arrived?
-        const size_t open = m_pending.find("{(len=");
-        if (open != std::string::npos) {
-            const size_t close = m_pending.find(')', open);
-            if (close != std::string::npos) {
-                const long length = std::strtol(m_pending.c_str() + open + 6, nullptr, 10);
-                if (length >= 0 && m_pending.size() >= close + 1 + static_cast<size_t>(length) + 1) {
-                    std::string payload = m_pending.substr(close + 1, static_cast<size_t>(length));
-                    m_pending.erase(0, close + 1 + static_cast<size_t>(length) + 1);
-                    return payload;
-                }
-            }
+        std::string payload;
+        const int taken = TakeFrame(payload);
+        if (taken > 0) {
+            m_lastEnd = ReadEnd::Frame;
+            return payload;
+        }
+        if (taken < 0) {
+            if (m_malformed.empty()) m_malformed = m_pending.substr(0, 64);
+            m_pending.clear();
+            m_lastEnd = ReadEnd::Malformed;
+            return std::nullopt;
         }
         const int64_t left = deadline - NowMs();
-        if (left <= 0 || m_client < 0) return std::nullopt;
+        m_lastEnd = ReadEnd::TimedOut;
+        if (m_client < 0) {
+            m_lastEnd = ReadEnd::Closed;
+            return std::nullopt;
+        }
+        if (left <= 0) return std::nullopt;
         pollfd p{m_client, POLLIN, 0};
         if (::poll(&p, 1, static_cast<int>(left)) <= 0) return std::nullopt;
         char buf[65536];
         const ssize_t n = ::recv(m_client, buf, sizeof buf, 0);
-        if (n <= 0) return std::nullopt;
+        if (n <= 0) {
+            m_lastEnd = ReadEnd::Closed;
+            return std::nullopt;
+        }
         m_pending.append(buf, static_cast<size_t>(n));
+    }
+}
+
+bool FakeServer::WaitForClose(int timeoutMs) {
+    const int64_t deadline = NowMs() + timeoutMs;
+    for (;;) {
+        const int64_t left = deadline - NowMs();
+        if (left <= 0) return false;
+        ReadFrame(static_cast<int>(left));
+        if (m_lastEnd == ReadEnd::Closed) return true;
     }
 }
 

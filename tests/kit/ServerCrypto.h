@@ -7,12 +7,13 @@
 
 typedef struct evp_pkey_st EVP_PKEY;
 
-// The server's side of the key exchange, written independently of the library's cipher code:
-// an RSA-1024 key pair, the "REPLY_PUBLIC_KEY" message, decryption of the 128-byte "SEND_KEY"
-// frame, and AES-256-CBC with PKCS#7 padding (from the session IV for every message) both ways.
+// The server's side of the key exchange, written independently of the library's cipher code (the
+// tests' fake servers and the simulator use it): an RSA-1024 key pair, the "REPLY_PUBLIC_KEY" message, decryption of
+// the 128-byte "SEND_KEY" frame, and AES-256-CBC with PKCS#7 padding (from the session IV for every message) both ways.
 class ServerCrypto {
 public:
-    // Makes a fresh key pair of `bits` bits (its modulus is sent in 128 bytes whatever the size).
+    // Makes a fresh key pair of `bits` bits (its modulus is sent in 128 bytes whatever the size);
+    // none for 0 (only the session cipher is then of use, after SetSession).
     explicit ServerCrypto(int bits = 1024);
     ~ServerCrypto();
     ServerCrypto(const ServerCrypto&) = delete;
@@ -25,6 +26,9 @@ public:
     // "REPLY_PUBLIC_KEY" with the key in fields 1 and 2, the error code in 4 and the id in 10.
     std::string ReplyPublicKey(int requestId, std::string_view errorCode = "0") const;
 
+    // The plain text of a block encrypted to the public key (RSA, PKCS#1 v1.5 padding); nullopt
+    // when it does not decrypt.
+    std::optional<std::string> DecryptBlock(std::string_view cipher) const;
     // Decrypts a "SEND_KEY" payload with the private key and takes the session key and IV from its
     // fields 1 and 2. Returns the plain message text; nullopt when it cannot be read.
     std::optional<std::string> AcceptSendKey(std::string_view payload);

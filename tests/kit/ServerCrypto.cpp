@@ -1,4 +1,4 @@
-#include "support/ServerCrypto.h"
+#include "kit/ServerCrypto.h"
 
 #include <openssl/bn.h>
 #include <openssl/core_names.h>
@@ -47,6 +47,7 @@ std::vector<std::string> SplitFields(const std::string& head) {
 }  // namespace
 
 ServerCrypto::ServerCrypto(int bits) {
+    if (bits <= 0) return;
     EVP_PKEY_CTX* ctx = EVP_PKEY_CTX_new_from_name(nullptr, "RSA", nullptr);
     if (ctx != nullptr && EVP_PKEY_keygen_init(ctx) == 1 && EVP_PKEY_CTX_set_rsa_keygen_bits(ctx, bits) == 1)
         EVP_PKEY_generate(ctx, &m_pKey);
@@ -79,17 +80,24 @@ std::string ServerCrypto::ReplyPublicKey(int requestId, std::string_view errorCo
            std::to_string(requestId) + "&";
 }
 
-std::optional<std::string> ServerCrypto::AcceptSendKey(std::string_view payload) {
+std::optional<std::string> ServerCrypto::DecryptBlock(std::string_view cipher) const {
+    if (m_pKey == nullptr) return std::nullopt;
     EVP_PKEY_CTX* ctx = EVP_PKEY_CTX_new(m_pKey, nullptr);
     std::vector<unsigned char> plain(512);
     size_t length = plain.size();
     const bool ok = ctx != nullptr && EVP_PKEY_decrypt_init(ctx) == 1 &&
                     EVP_PKEY_CTX_set_rsa_padding(ctx, RSA_PKCS1_PADDING) == 1 &&
-                    EVP_PKEY_decrypt(ctx, plain.data(), &length, reinterpret_cast<const unsigned char*>(payload.data()),
-                                     payload.size()) == 1;
+                    EVP_PKEY_decrypt(ctx, plain.data(), &length, reinterpret_cast<const unsigned char*>(cipher.data()),
+                                     cipher.size()) == 1;
     EVP_PKEY_CTX_free(ctx);
     if (!ok) return std::nullopt;
-    std::string text(reinterpret_cast<const char*>(plain.data()), length);
+    return std::string(reinterpret_cast<const char*>(plain.data()), length);
+}
+
+std::optional<std::string> ServerCrypto::AcceptSendKey(std::string_view payload) {
+    const std::optional<std::string> plain = DecryptBlock(payload);
+    if (!plain) return std::nullopt;
+    const std::string& text = *plain;
     // SEND_KEY@key@iv@@@@@@@@id&
     const std::vector<std::string> fields = SplitFields(text.substr(0, text.find('&')));
     if (fields.size() != 11 || fields[0] != "SEND_KEY") return std::nullopt;
