@@ -282,10 +282,13 @@ TEST_P(SimEndToEnd, StockLoginRefusalVerificationAndKickOut) {
     CStockReqUserLoginField f;
     LoginField(f, "demo", "wrong");
     ASSERT_EQ(a->ReqUserLogin(&f, 3), 1);
-    ASSERT_TRUE(first.log.WaitCount("OnRspUserLogin", 1, kWaitMs));
-    const auto refused = first.log.Named("OnRspUserLogin").at(0);
-    EXPECT_EQ(refused.errorId, 10002);
-    EXPECT_EQ(refused.requestId, 3);
+    // With encrypted trading the simulator starts a key exchange on connecting, after which the
+    // object sends the stored login again (with the exchange's request id): that answer may come
+    // first. The answer to this request carries its id.
+    const auto refused =
+        first.log.WaitFor("OnRspUserLogin", [](const RecordedEvent& e) { return e.requestId == 3; }, kWaitMs);
+    ASSERT_TRUE(refused.has_value());
+    EXPECT_EQ(refused->errorId, 10002);
 
     // A user that must verify: the login asks for it, the answer to the set question passes, and the
     // next login is accepted.

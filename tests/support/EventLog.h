@@ -5,6 +5,7 @@
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -84,6 +85,23 @@ public:
     bool WaitCount(const std::string& name, size_t count, int timeoutMs = 5000) {
         std::unique_lock<std::mutex> lock(m_mtx);
         return m_cv.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return CountLocked(name) >= count; });
+    }
+
+    // Waits until an event named `name` satisfies `match`; that event, or nullopt on time-out.
+    template <class Match>
+    std::optional<RecordedEvent> WaitFor(const std::string& name, Match match, int timeoutMs = 5000) {
+        std::unique_lock<std::mutex> lock(m_mtx);
+        std::optional<RecordedEvent> found;
+        m_cv.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] {
+            for (const auto& e : m_events) {
+                if (e.name == name && match(e)) {
+                    found = e;
+                    return true;
+                }
+            }
+            return false;
+        });
+        return found;
     }
 
     std::vector<RecordedEvent> Named(const std::string& name) const {
