@@ -3,9 +3,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace HP {
 
@@ -115,69 +112,10 @@ size_t SplitView(std::string_view text, char sep, std::string_view* out, size_t 
 }
 
 SplitResult SplitItems(std::string_view text, char sep, std::string_view* out, size_t capacity) {
-    SplitResult result;
-    const char* begin = text.data();
-    const size_t size = begin == nullptr ? 0 : text.size();
     if (out == nullptr) {
         capacity = 0;
     }
-    // One pass over the text finds the separators and the end (its size or its first NUL). Most
-    // items are a few bytes long, so the bytes are tested 16 at a time rather than item by item.
-    const char* item = begin;
-    size_t count = 0;
-    auto separatorAt = [&](size_t at) {
-        const char* stop = begin + at;
-        if (count < capacity) {
-            out[count] = std::string_view(item, static_cast<size_t>(stop - item));
-        }
-        ++count;
-        item = stop + 1;
-    };
-    size_t end = size;
-    size_t i = 0;
-#if defined(__SSE2__)
-    const __m128i separators = _mm_set1_epi8(sep);
-    const __m128i zeros = _mm_setzero_si128();
-    for (; i + 16 <= size; i += 16) {
-        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(begin + i));
-        const auto nulMask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, zeros)));
-        auto sepMask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, separators)));
-        if (nulMask != 0) {
-            const auto nulAt = static_cast<unsigned>(__builtin_ctz(nulMask));
-            sepMask &= (1u << nulAt) - 1u;
-            end = i + nulAt;
-        }
-        while (sepMask != 0) {
-            separatorAt(i + static_cast<unsigned>(__builtin_ctz(sepMask)));
-            sepMask &= sepMask - 1u;
-        }
-        if (end != size) {
-            break;
-        }
-    }
-#endif
-    if (end == size) {
-        for (; i < size; ++i) {
-            const char c = begin[i];
-            if (c == '\0') {
-                end = i;
-                break;
-            }
-            if (c == sep) {
-                separatorAt(i);
-            }
-        }
-    }
-    if (end == 0) {
-        return result;  // an empty text has no items
-    }
-    result.last = std::string_view(item, static_cast<size_t>(begin + end - item));
-    if (count < capacity) {
-        out[count] = result.last;
-    }
-    result.count = count + 1;
-    result.length = end;
-    return result;
+    return ScanItems(text, sep, capacity, [out](size_t index, std::string_view item) { out[index] = item; });
 }
 
 int DecodeBase64(const unsigned char* data, int length, std::string& out) {

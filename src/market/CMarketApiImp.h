@@ -6,6 +6,7 @@
 #include "QuintaraApi.h"
 #include "api/CApiObject.h"
 #include "foundation/CLockBool.h"
+#include "market/MarketQuoteSlate.h"
 
 // The market data API object: login through the key exchange, quote subscription and delivery,
 // broker data and trade dates; the dispatch table and its handlers.
@@ -62,6 +63,8 @@ private:
     CLockBool m_bLogin;
     CLockBool m_bStockDenied;
     CLockBool m_bDerivateDenied;
+    // The quote struct handed to OnRspMarketData, zero again before each message (receive thread).
+    MarketQuoteSlate m_quoteSlate;
     // Guards the stored login texts (m_strUserId, m_strUserPwd, m_strBrokerId) between
     // ReqUserLogin and the login sent after the key exchange.
     std::mutex m_mtxLogin;
