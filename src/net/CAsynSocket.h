@@ -102,7 +102,7 @@ protected:
     CLockLong m_lHeartBeatLeft{2};
     CLockLong m_lLastActiveTime;
     CLockLong m_lConnectTime;
-    // m_ofsLog lives in CLogFile.
+    // The log file lives in CLogFile.
     CDynBuffer m_bufRecv;
     timespec m_tsNow{};
     sockaddr_in m_addrServer{};
