@@ -9,6 +9,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstring>
@@ -45,11 +46,14 @@ bool WaitUntil(F&& done, int timeoutMs = 5000) {
 }
 
 // Sends the stamped quotes from the benchmark's thread, iteration after iteration, and waits for
-// the receiver to have taken every one of them.
-void Drive(benchmark::State& state, int fd, StampedQuotes& quotes, LatencySamples& samples) {
+// the receiver to have taken every one of them. Reports the heap allocations per quote made
+// meanwhile (by any thread) and the percentiles.
+void Drive(benchmark::State& state, int fd, LatencySamples& samples) {
     const auto perSecond = static_cast<uint64_t>(state.range(0));
     const size_t count = QuotesPerIteration(perSecond);
+    StampedQuotes quotes;
     uint64_t sent = 0;
+    const uint64_t allocations = AllocCounter::Count();
     for (auto _ : state) {
         if (!quotes.Send(fd, count, perSecond) || !samples.WaitFor(sent + count, 60000)) {
             state.SkipWithError("the quotes were not delivered");
@@ -57,7 +61,10 @@ void Drive(benchmark::State& state, int fd, StampedQuotes& quotes, LatencySample
         }
         sent += count;
     }
+    const uint64_t allocated = AllocCounter::Count() - allocations;
     state.SetItemsProcessed(static_cast<int64_t>(sent));
+    state.counters["allocs_per_msg"] =
+        static_cast<double>(allocated) / static_cast<double>(std::max<uint64_t>(1, sent));
     samples.Report(state);
 }
 
@@ -76,12 +83,7 @@ void BM_LatencySdk(benchmark::State& state) {
     if (server.WaitForClient(5000) && WaitUntil([&] { return sink.Connects() >= 1; })) {
         server.SendFrame("LOGINHK1@@@@@@@@@@1&stock|OK;derivate|OK");
         if (WaitUntil([&] { return sink.Logins() >= 1; })) {
-            StampedQuotes quotes;
-            const uint64_t allocations = AllocCounter::Count();
-            Drive(state, server.ClientFd(), quotes, sink.samples);
-            const uint64_t allocated = AllocCounter::Count() - allocations;
-            state.counters["allocs_per_msg"] =
-                static_cast<double>(allocated) / static_cast<double>(std::max<uint64_t>(1, sink.samples.Count()));
+            Drive(state, server.ClientFd(), sink.samples);
         } else {
             state.SkipWithError("no login answer");
         }
@@ -136,8 +138,7 @@ void BM_LatencyRaw(benchmark::State& state) {
             length -= used;
         }
     });
-    StampedQuotes quotes;
-    Drive(state, server.ClientFd(), quotes, samples);
+    Drive(state, server.ClientFd(), samples);
     ::shutdown(fd, SHUT_RDWR);
     reader.join();
     ::close(fd);
