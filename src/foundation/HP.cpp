@@ -3,6 +3,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 
 namespace HP {
 
@@ -115,7 +119,93 @@ SplitResult SplitItems(std::string_view text, char sep, std::string_view* out, s
     if (out == nullptr) {
         capacity = 0;
     }
-    return ScanItems(text, sep, capacity, [out](size_t index, std::string_view item) { out[index] = item; });
+    SplitResult result;
+    const char* begin = text.data();
+    const size_t size = begin == nullptr ? 0 : text.size();
+    const char* start = begin;  // start of the item being read
+    size_t count = 0;           // separators seen
+    size_t end = size;
+#if defined(__SSE2__)
+    // One pass over the text finds the separators and the end (its size or its first NUL). Most
+    // items are a few bytes long, so the bytes are tested 16 at a time rather than item by item.
+    const __m128i separators = _mm_set1_epi8(sep);
+    const __m128i zeros = _mm_setzero_si128();
+    // The separators among the bytes from `at` (bit i of the masks: byte at + i); true at the end.
+    const auto take = [&](size_t at, unsigned sepMask, unsigned nulMask) {
+        if (nulMask != 0) {
+            const auto nulAt = static_cast<unsigned>(__builtin_ctz(nulMask));
+            sepMask &= (1u << nulAt) - 1u;
+            end = at + nulAt;
+        }
+        const char* const block = begin + at;
+        while (sepMask != 0) {
+            if (count >= capacity) {
+                // No room left for items: count the rest, remember where the last one starts.
+                count += BitCount16(sepMask);
+                start = block + (31 - __builtin_clz(sepMask)) + 1;
+                break;
+            }
+            const char* stop = block + __builtin_ctz(sepMask);
+            out[count++] = std::string_view(start, static_cast<size_t>(stop - start));
+            start = stop + 1;
+            sepMask &= sepMask - 1u;
+        }
+        return nulMask != 0;
+    };
+    const auto masks = [&](const char* at, unsigned* sepMask) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+        *sepMask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, separators)));
+        return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, zeros)));
+    };
+    size_t i = 0;
+    bool done = false;
+    for (; i + 16 <= size && !done; i += 16) {
+        unsigned sepMask = 0;
+        const unsigned nulMask = masks(begin + i, &sepMask);
+        done = take(i, sepMask, nulMask);
+    }
+    if (!done && i < size) {
+        // The last 1 to 15 bytes: the last 16 bytes of the text, shifted past what was read
+        // already; a text shorter than 16 bytes is read from a padded copy.
+        const size_t rest = size - i;
+        unsigned sepMask = 0;
+        unsigned nulMask = 0;
+        if (size >= 16) {
+            nulMask = masks(begin + size - 16, &sepMask) >> (16 - rest);
+            sepMask >>= 16 - rest;
+        } else {
+            alignas(16) char padded[16] = {};
+            for (size_t k = 0; k < rest; ++k) padded[k] = begin[i + k];
+            const unsigned inside = (1u << rest) - 1u;
+            nulMask = masks(padded, &sepMask) & inside;
+            sepMask &= inside;
+        }
+        take(i, sepMask, nulMask);
+    }
+#else
+    for (size_t i = 0; i < size; ++i) {
+        const char c = begin[i];
+        if (c == '\0') {
+            end = i;
+            break;
+        }
+        if (c == sep) {
+            if (count < capacity) out[count] = std::string_view(start, static_cast<size_t>(begin + i - start));
+            ++count;
+            start = begin + i + 1;
+        }
+    }
+#endif
+    if (end == 0) {
+        return result;  // an empty text has no items
+    }
+    result.last = std::string_view(start, static_cast<size_t>(begin + end - start));
+    if (count < capacity) {
+        out[count] = result.last;
+    }
+    result.count = count + 1;
+    result.length = end;
+    return result;
 }
 
 int DecodeBase64(const unsigned char* data, int length, std::string& out) {

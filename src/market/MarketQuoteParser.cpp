@@ -246,26 +246,83 @@ private:
     uint8_t m_written[kWrittenBytes] = {};  // 1: member i written by this record
 };
 
-// The full quote from its items as they are found (items 0 to 41; later items only count). The
-// texts go in as soon as each item is read, before the item count is known: a record that turns
-// out too short is abandoned. Items whose target depends on the count wait for it.
-bool FillFull(std::string_view record, MemberWriter& write) {
-    std::string_view item12;
-    std::string_view later[6];  // items 36 to 41
-    const HP::SplitResult split = HP::ScanItems(record, '@', kStoredItems, [&](size_t i, std::string_view item) {
-        if (i == MarketQuoteParser::kItem12) {
-            item12 = item;
-        } else if (i < 36) {
-            write(i, item);  // items 0 to 35 land in the members of the same number
-        } else {
-            later[i - 36] = item;
+// Where the first `Wanted` items of a text (already cut at its first NUL) begin and end, found in
+// one pass before any text is copied: separators are looked for 16 bytes at a time and their
+// offsets stored without a test each (those of a block go in whole while fewer than `Wanted` are
+// stored, hence the 16 spare entries). Item k runs between bound k and bound k + 1.
+template <size_t Wanted>
+class ItemBounds {
+public:
+    ItemBounds(std::string_view text, char sep) : m_text(text) {
+        const char* p = text.data();
+        const size_t size = text.size();
+        uint32_t* out = m_bound + 1;
+        m_bound[0] = ~uint32_t{0};  // "before offset 0": item 0 starts at bound 0 + 1
+        size_t count = 0;
+        const auto take = [&](unsigned mask, size_t at) {
+            if (mask == 0) return;
+            m_nLast = at + 31 - static_cast<size_t>(__builtin_clz(mask));
+            if (count < Wanted) {
+                do {
+                    out[count++] = static_cast<uint32_t>(at + static_cast<size_t>(__builtin_ctz(mask)));
+                    mask &= mask - 1;
+                } while (mask != 0);
+            } else {
+                count += HP::BitCount16(mask);
+            }
+        };
+        size_t i = 0;
+        for (; i + 16 <= size; i += 16) take(Matches(p + i, sep), i);
+        if (i < size) {
+            // The last 1 to 15 bytes: the text's last 16 shifted past those read already, or a
+            // padded copy of a text shorter than 16 bytes.
+            const size_t rest = size - i;
+            if (size >= 16) {
+                take(Matches(p + size - 16, sep) >> (16 - rest), i);
+            } else {
+                alignas(16) char padded[16] = {};
+                std::memcpy(padded, p + i, rest);
+                take(Matches(padded, sep) & ((1u << rest) - 1u), i);
+            }
         }
-    });
-    const size_t count = split.count;
+        if (count <= Wanted) out[count] = static_cast<uint32_t>(size);  // the end of the last item
+        m_nSeparators = count;
+    }
+
+    size_t Count() const { return m_nSeparators + 1; }
+    // Item k, for k below Wanted and below Count().
+    std::string_view operator[](size_t k) const {
+        const uint32_t from = m_bound[k] + 1;
+        return std::string_view(m_text.data() + from, m_bound[k + 1] - from);
+    }
+    std::string_view Last() const { return m_nSeparators == 0 ? m_text : m_text.substr(m_nLast + 1); }
+
+private:
+    static unsigned Matches(const char* at, char sep) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+        return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, _mm_set1_epi8(sep))));
+    }
+
+    std::string_view m_text;
+    uint32_t m_bound[Wanted + 2 + 16];
+    size_t m_nSeparators = 0;  // all of them, also those past Wanted
+    size_t m_nLast = 0;        // offset of the last separator
+};
+
+// A full quote (its record cut at the first NUL, not empty): false when it has fewer than 32
+// items. The bounds of items 0 to 41 are found first; then every text is copied once.
+bool FillFull(std::string_view record, MemberWriter& write) {
+    const ItemBounds<kStoredItems> items(record, '@');
+    const size_t count = items.Count();
     if (count < kFullMin) return false;
-    HP::ViewSlots<kDepthParts> slots;
-    const std::string_view* parts = slots.view;
-    if (HP::SplitView(item12, ',', slots.view, kDepthParts) >= kDepthParts) {
+    // Items 0 to 35 land in the members of the same number (item 12 below).
+    const size_t direct = count < 36 ? count : 36;
+    for (size_t i = 0; i < direct; ++i) {
+        if (i != MarketQuoteParser::kItem12) write(i, items[i]);
+    }
+    const std::string_view item12 = items[MarketQuoteParser::kItem12];
+    const ItemBounds<kDepthParts> parts(item12, ',');
+    if (parts.Count() >= kDepthParts) {
         write(MarketQuoteParser::kItem12, parts[0]);
         for (size_t level = 0; level < kLevels; ++level) {
             for (size_t column = 0; column < kColumns; ++column)
@@ -275,10 +332,10 @@ bool FillFull(std::string_view record, MemberWriter& write) {
         write(MarketQuoteParser::kItem12, item12);
     }
     if (count >= 40) {
-        for (size_t i = 0; i < 4; ++i) write(MarketQuoteParser::kItem59 + i, later[i]);
+        for (size_t i = 0; i < 4; ++i) write(MarketQuoteParser::kItem59 + i, items[36 + i]);
     }
-    write(MarketQuoteParser::kRecordType, split.last);
-    if (count >= 42) write(MarketQuoteParser::kItem65, later[4]);
+    write(MarketQuoteParser::kRecordType, items.Last());
+    if (count >= 42) write(MarketQuoteParser::kItem65, items[40]);
     return true;
 }
 
