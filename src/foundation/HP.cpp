@@ -174,11 +174,29 @@ SplitResult SplitItems(std::string_view text, char sep, std::string_view* out, s
             nulMask = masks(begin + size - 16, &sepMask) >> (16 - rest);
             sepMask >>= 16 - rest;
         } else {
-            alignas(16) char padded[16] = {};
-            for (size_t k = 0; k < rest; ++k) padded[k] = begin[i + k];
+            // A text of 1 to 15 bytes (i is 0), such as a head: its first and last 8 (or 4) bytes,
+            // which overlap, in one block; a text of 1 to 3 bytes from a padded copy.
             const unsigned inside = (1u << rest) - 1u;
-            nulMask = masks(padded, &sepMask) & inside;
-            sepMask &= inside;
+            alignas(16) char padded[16] = {};
+            size_t half = 8;
+            if (rest >= 8) {
+                std::memcpy(padded, begin, 8);
+                std::memcpy(padded + 8, begin + rest - 8, 8);
+            } else if (rest >= 4) {
+                half = 4;
+                std::memcpy(padded, begin, 4);
+                std::memcpy(padded + 4, begin + rest - 4, 4);
+            } else {
+                half = 16;
+                for (size_t k = 0; k < rest; ++k) padded[k] = begin[k];
+            }
+            const unsigned halfMask = (1u << half) - 1u;
+            // Bit j of the block's second half stands for byte rest - half + j.
+            const auto spread = [&](unsigned m) {
+                return ((m & halfMask) | ((m >> half) << (rest - half % 16))) & inside;
+            };
+            nulMask = spread(masks(padded, &sepMask));
+            sepMask = spread(sepMask);
         }
         take(i, sepMask, nulMask);
     }

@@ -2,8 +2,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -42,6 +45,29 @@ inline std::string_view FieldView(const char* text, size_t size) {
 template <size_t N>
 inline std::string_view FieldView(const char (&text)[N]) {
     return FieldView(text, N);
+}
+
+namespace detail {
+template <size_t... I>
+inline void ZeroBlocks(char* p, std::index_sequence<I...>) {
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    (_mm_storeu_si128(reinterpret_cast<__m128i*>(p + 16 * I), zero), ...);
+#else
+    (std::memset(p + 16 * I, 0, 16), ...);
+#endif
+}
+}  // namespace detail
+
+// Zero-fills a struct of a few hundred bytes (at least 16) with one 16-byte store per 16 bytes,
+// written out rather than looped: the compiler makes a memset of such sizes, and a loop of stores,
+// into `rep stos`, whose start-up costs more than the stores. For the structs filled per message.
+template <class T>
+inline void ZeroFill(T& object) {
+    static_assert(std::is_trivially_copyable<T>::value && sizeof(T) >= 16, "a plain struct of 16 bytes or more");
+    char* p = reinterpret_cast<char*>(&object);
+    detail::ZeroBlocks(p, std::make_index_sequence<sizeof(T) / 16>());
+    if (sizeof(T) % 16 != 0) detail::ZeroBlocks(p + sizeof(T) - 16, std::make_index_sequence<1>());
 }
 
 // Splits `text` (up to its first NUL) at `sep` and appends the items to `out` (not cleared).

@@ -164,6 +164,28 @@ TEST(FoundationText, SplitItemsAgreesWithOrvikSplitOnLongTexts) {
     }
 }
 
+// Texts of every length from 0 to 40 bytes are read without a byte past their end (short texts
+// in overlapping pieces, the last bytes of longer ones in a block that overlaps the one before),
+// with separators and a NUL at every position: the items must be those of the plain splitter.
+TEST(FoundationText, SplitItemsOfEveryLengthAgreeWithOrvikSplit) {
+    const std::string base = "a@bc@@def@ghij@@@klmnopq@r@stuvwxyz@@@A@";
+    for (size_t length = 0; length <= base.size(); ++length) {
+        for (size_t nul = 0; nul <= length; ++nul) {
+            std::string text = base.substr(0, length);
+            if (nul < length) text[nul] = '\0';
+            const auto exact = Unterminated(text);
+            std::vector<std::string> expected;
+            HP::OrvikSplit(text, expected, '@');
+            std::string_view items[64];
+            const HP::SplitResult r = HP::SplitItems(std::string_view(exact.get(), text.size()), '@', items, 64);
+            ASSERT_EQ(r.count, expected.size()) << "length " << length << ", NUL at " << nul;
+            for (size_t i = 0; i < r.count; ++i) ASSERT_EQ(items[i], expected[i]) << length << " " << nul << " " << i;
+            EXPECT_EQ(r.length, std::min(nul, length));
+            EXPECT_EQ(r.last, expected.empty() ? std::string() : expected.back());
+        }
+    }
+}
+
 TEST(FoundationText, SplitViewStoresAtMostCapacityItems) {
     std::string_view items[3] = {"unset", "unset", "unset"};
     EXPECT_EQ(HP::SplitView("a@b@c@d", '@', items, 2), 4u);
