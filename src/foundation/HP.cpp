@@ -42,6 +42,29 @@ const char* TerminatedCopy(std::string_view text, char (&buffer)[kNumberBuffer])
     return buffer;
 }
 
+// An integer text read the way strtol reads it, directly, when it does not start with a blank and
+// holds at most `maxDigits` digits before its first other byte (so that nothing overflows): an
+// optional sign, the digits, nothing more read; no digit gives 0. False for other texts, which are
+// left to the C library. Fields are mostly short numbers, empty, or decimals read as integers.
+bool PlainInteger(std::string_view text, size_t maxDigits, int64_t* value) {
+    if (text.empty()) {
+        *value = 0;
+        return true;
+    }
+    const char first = text[0];
+    if (first == ' ' || (first >= '\t' && first <= '\r')) return false;
+    const bool negative = first == '-';
+    size_t i = negative || first == '+' ? 1 : 0;
+    const size_t from = i;
+    int64_t v = 0;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+        if (i - from == maxDigits) return false;
+        v = v * 10 + (text[i] - '0');
+    }
+    *value = negative ? -v : v;
+    return true;
+}
+
 }  // namespace
 
 void SafeStrcpy(char* dst, unsigned long size, const char* src) {
@@ -303,45 +326,43 @@ std::string EncodeBase64(const unsigned char* data, size_t length) {
 
 int32_t ToInt(std::string_view text) {
     // Most fields are a few plain digits: read those directly, the same value strtol gives.
-    if (!text.empty() && text.size() <= 9) {
-        int32_t value = 0;
-        size_t i = 0;
-        while (i < text.size() && text[i] >= '0' && text[i] <= '9') value = value * 10 + (text[i++] - '0');
-        if (i == text.size()) return value;
-    }
+    int64_t value = 0;
+    if (PlainInteger(text, 9, &value)) return static_cast<int32_t>(value);
     char buffer[kNumberBuffer];
     // Like a C cast of strtol's long result: values beyond 32 bits wrap.
     return static_cast<int32_t>(std::strtol(TerminatedCopy(text, buffer), nullptr, 10));
 }
 
 int64_t ToInt64(std::string_view text) {
+    int64_t value = 0;
+    if (PlainInteger(text, 18, &value)) return value;
     char buffer[kNumberBuffer];
     return static_cast<int64_t>(std::strtoll(TerminatedCopy(text, buffer), nullptr, 10));
 }
 
 double ToDouble(std::string_view text) {
+    if (text.empty()) {
+        return 0.0;  // what strtod gives for no digits
+    }
     // Plain decimals ("-388.205") of at most 15 digits: the digits form an exact integer and the
     // power of ten is exact, so one division rounds exactly as strtod does.
-    if (!text.empty() && text.size() <= 17) {
+    if (text.size() <= 17) {
         static constexpr double kPowers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                              1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+        const size_t size = text.size();
         size_t i = text[0] == '-' || text[0] == '+' ? 1 : 0;
+        const size_t from = i;
         int64_t mantissa = 0;
-        int digits = 0;
-        int decimals = -1;  // digits after the point; -1 without a point
-        for (; i < text.size(); ++i) {
-            const char c = text[i];
-            if (c >= '0' && c <= '9') {
-                mantissa = mantissa * 10 + (c - '0');
-                ++digits;
-                if (decimals >= 0) ++decimals;
-            } else if (c == '.' && decimals < 0) {
-                decimals = 0;
-            } else {
-                break;
-            }
+        for (; i < size && text[i] >= '0' && text[i] <= '9'; ++i) mantissa = mantissa * 10 + (text[i] - '0');
+        size_t digits = i - from;
+        size_t decimals = 0;
+        if (i < size && text[i] == '.') {
+            const size_t point = ++i;
+            for (; i < size && text[i] >= '0' && text[i] <= '9'; ++i) mantissa = mantissa * 10 + (text[i] - '0');
+            decimals = i - point;
+            digits += decimals;
         }
-        if (i == text.size() && digits > 0 && digits <= 15) {
+        if (i == size && digits > 0 && digits <= 15) {
             double value = static_cast<double>(mantissa);
             if (decimals > 0) value /= kPowers[decimals];
             return text[0] == '-' ? -value : value;

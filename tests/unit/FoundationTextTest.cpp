@@ -304,13 +304,33 @@ TEST(FoundationText, NumberReaders) {
                                    "123456789012345",
                                    "1234567890123456",
                                    "99999.999999999",
-                                   "3.14159265358979"};
+                                   "3.14159265358979",
+                                   "123456789012345678",
+                                   "-123456789012345678",
+                                   "1234567890123456789",
+                                   "9223372036854775807",
+                                   "-9223372036854775808",
+                                   "9223372036854775808",
+                                   "+-5",
+                                   "-+5",
+                                   " 12",
+                                   "\t-7",
+                                   "12 ",
+                                   "",
+                                   "-x",
+                                   "388.205",
+                                   "1234567890.5",
+                                   "-999999999",
+                                   "-1000000000",
+                                   "999999999999999999",
+                                   "9999999999999999999"};
     for (const char* sample : samples) {
         char* end = nullptr;
         const double expected = std::strtod(sample, &end);
         const double actual = HP::ToDouble(sample);
         EXPECT_EQ(std::memcmp(&actual, &expected, sizeof actual), 0) << sample << ": " << actual;
         EXPECT_EQ(HP::ToInt(sample), static_cast<int32_t>(std::strtol(sample, nullptr, 10))) << sample;
+        EXPECT_EQ(HP::ToInt64(sample), static_cast<int64_t>(std::strtoll(sample, nullptr, 10))) << sample;
     }
     for (int i = 0; i < 20000; ++i) {
         char text[32];
