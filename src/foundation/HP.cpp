@@ -105,7 +105,7 @@ void SafeCopy(char* dst, size_t size, std::string_view src) {
     dst[length] = '\0';
 }
 
-size_t BoundedLengthOf(const char* text, size_t size) {
+size_t BoundedLength(const char* text, size_t size) {
     if (text == nullptr || size == 0) {
         return 0;
     }

@@ -23,24 +23,24 @@ void SafeStrcpy(char* dst, unsigned long size, const char* src);
 void SafeStrcat(char* dst, unsigned long size, const char* src);
 // Bounded copy of a view: min(src.size(), size - 1) bytes and a NUL (the view's own NULs included).
 void SafeCopy(char* dst, size_t size, std::string_view src);
-// Length of a text up to its first NUL, never past `size` (the general case of BoundedLength).
-size_t BoundedLengthOf(const char* text, size_t size);
-// Length of a fixed text member up to its first NUL, never past `size`. Most members hold a few
-// bytes: the first 16 are tested at once, the rest only when no NUL was among them.
-inline size_t BoundedLength(const char* text, size_t size) {
+// Length of a text up to its first NUL, never past `size`; no byte after the NUL is read.
+size_t BoundedLength(const char* text, size_t size);
+// The same for a fixed text member, all of whose `size` bytes may be read. Most members hold a
+// few bytes: the first 16 are tested at once, the rest only when no NUL was among them.
+inline size_t MemberLength(const char* member, size_t size) {
 #if defined(__SSE2__)
-    if (text != nullptr && size >= 16) {
-        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text));
+    if (member != nullptr && size >= 16) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(member));
         const auto nul = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, _mm_setzero_si128())));
         if (nul != 0) return static_cast<size_t>(__builtin_ctz(nul));
-        return 16 + BoundedLengthOf(text + 16, size - 16);
+        return 16 + BoundedLength(member + 16, size - 16);
     }
 #endif
-    return BoundedLengthOf(text, size);
+    return BoundedLength(member, size);
 }
-// View of a fixed text member up to its first NUL, never past `size`.
+// View of a fixed text member up to its first NUL, never past `size` (all of it readable).
 inline std::string_view FieldView(const char* text, size_t size) {
-    return std::string_view(text, BoundedLength(text, size));
+    return std::string_view(text, MemberLength(text, size));
 }
 template <size_t N>
 inline std::string_view FieldView(const char (&text)[N]) {

@@ -211,8 +211,10 @@ std::vector<char> ExpectedBytes(const std::string& text, bool* accepted) {
     MARKET::MarketInfo info;
     *accepted = MarketQuoteParser::ReadString(text, info);
     if (*accepted) {
-        for (size_t i = 0; i < MARKET::MarketInfo::kDelivered; ++i)
-            std::memcpy(bytes.data() + i * 256, info.m_item[i].data(), std::min<size_t>(info.m_item[i].size(), 255));
+        for (size_t i = 0; i < MARKET::MarketInfo::kDelivered; ++i) {
+            const std::string_view item = info.m_item[i];
+            if (!item.empty()) std::memcpy(bytes.data() + i * 256, item.data(), std::min<size_t>(item.size(), 255));
+        }
     }
     return bytes;
 }
