@@ -74,6 +74,8 @@ bool HoldsLoginCode(std::string_view text) {
 constexpr size_t kFormatBuffer = 4096;
 
 constexpr size_t kStampBuffer = 96;
+// The closing bracket of the time stamp (full width, three bytes in UTF-8).
+constexpr std::string_view kStampClose = "】";
 
 // Lines up to this size are put together on the stack and written with one write call.
 constexpr size_t kLineBuffer = 4096;
@@ -238,8 +240,8 @@ void CLogFile::WriteLine(std::string_view tag, std::string_view prefix, std::str
         tail[0] = static_cast<char>('0' + millis / 100);
         tail[1] = static_cast<char>('0' + millis / 10 % 10);
         tail[2] = static_cast<char>('0' + millis % 10);
-        std::memcpy(tail + 3, "】", 3);
-        tailLength = 6;
+        std::memcpy(tail + 3, kStampClose.data(), kStampClose.size());
+        tailLength = 3 + kStampClose.size();
     } else {
         const int written = std::snprintf(tail, sizeof tail, "%03d】", static_cast<int>(millis));
         tailLength = written < 0 ? 0 : std::min(static_cast<size_t>(written), sizeof tail - 1);
