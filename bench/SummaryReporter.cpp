@@ -340,9 +340,14 @@ void SummaryReporter::Finalize() {
         char al[16] = "";
         if (m.allocsPerMsg >= 0) std::snprintf(al, sizeof al, "%.3g", m.allocsPerMsg);
         const Comparison c = row != nullptr ? table.Compare(*row) : Comparison{};
-        std::printf("%-48s %5s %-6s %9.0f %6s %10s %9s %9s %9s %9s  %s\n", label.c_str(), Rate(m.rate).c_str(),
-                    row != nullptr ? row->unit : "", m.rate > 0 ? 1e9 / m.rate : 0.0, mb, al, Ns(m.p50Ns).c_str(),
-                    Ns(m.p99Ns).c_str(), Ns(m.p999Ns).c_str(), Ns(m.cpuPerItemNs).c_str(), c.text.c_str());
+        char line[512];
+        std::snprintf(line, sizeof line, "%-48s %5s %-6s %9.0f %6s %10s %9s %9s %9s %9s  %s", label.c_str(),
+                      Rate(m.rate).c_str(), row != nullptr ? row->unit : "", m.rate > 0 ? 1e9 / m.rate : 0.0, mb, al,
+                      Ns(m.p50Ns).c_str(), Ns(m.p99Ns).c_str(), Ns(m.p999Ns).c_str(), Ns(m.cpuPerItemNs).c_str(),
+                      c.text.c_str());
+        std::string text = line;
+        text.erase(text.find_last_not_of(' ') + 1);
+        std::printf("%s\n", text.c_str());
     }
     std::printf("%s", kLine);
     std::printf("%-48s %-34s %-14s %s\n", "goal", "measured", "target", "verdict");

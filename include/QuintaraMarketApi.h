@@ -48,7 +48,8 @@ struct CMarketReqBrokerDataField {
 };
 
 // OnRspMarketData: one quote (a full quote, or a 'Y' or 'M' update; RecordType tells which). The
-// Depth members hold five levels of four values of a full quote. Valid only during the call.
+// Depth members hold five levels of four values of a full quote. Valid only during the call, and
+// read-only: the library keeps this struct from one quote to the next.
 // (members in record order)
 struct CMarketMarketDataField {
     char Item00[256];
