@@ -3,9 +3,13 @@
 // as the receive thread does after each read.
 #include <benchmark/benchmark.h>
 
+#include <time.h>
+
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "AllocCounter.h"
 #include "BenchStreams.h"
@@ -14,6 +18,7 @@
 #include "StockCounter.h"
 #include "kit/MessageBuilder.h"
 #include "market/CMarketApiImp.h"
+#include "net/FrameScanner.h"
 #include "secure/AesCodec.h"
 #include "stock/CStockApiImp.h"
 
@@ -31,6 +36,46 @@ void Feed(CAsynSocket& api, const std::string& stream) {
         api.ReceiveForTest(data + at, n);
     }
 }
+
+double ThreadCpuNs() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e9 + static_cast<double>(now.tv_nsec);
+}
+
+// The limit of every in-process row: what any receiver does with the same bytes at least, the
+// plain receive loop without the socket. Each 64 KiB piece is copied into a 4 MiB buffer as a
+// read would, the complete frames are found and counted, the rest moves to the front.
+class PlainScan : private FrameScanner::IPayloadSink {
+public:
+    PlainScan() : m_buffer(static_cast<size_t>(CAsynSocket::kRecvBufferSize)) {}
+
+    // Frames found in `stream`, `times` times over; the thread's CPU time in *cpuNs.
+    uint64_t Run(const std::string& stream, int64_t times, double* cpuNs) {
+        m_lFrames = 0;
+        const double start = ThreadCpuNs();
+        const auto* data = reinterpret_cast<const uint8_t*>(stream.data());
+        for (int64_t t = 0; t < times; ++t) {
+            for (size_t at = 0; at < stream.size(); at += kReadSize) {
+                const size_t n = std::min(kReadSize, stream.size() - at);
+                std::memcpy(m_buffer.data() + m_nLength, data + at, n);
+                m_nLength += n;
+                const size_t used = FrameScanner::Scan(m_buffer.data(), m_nLength, *this);
+                std::memmove(m_buffer.data(), m_buffer.data() + used, m_nLength - used);
+                m_nLength -= used;
+            }
+        }
+        *cpuNs = ThreadCpuNs() - start;
+        return m_lFrames;
+    }
+
+private:
+    void OnFramePayload(const uint8_t*, size_t) override { ++m_lFrames; }
+
+    std::vector<uint8_t> m_buffer;
+    size_t m_nLength = 0;
+    uint64_t m_lFrames = 0;
+};
 
 // Feeds `stream` once to warm up, then once per iteration; `messages` messages of `bytes` bytes
 // (frames included) per stream, `delivered` callbacks expected per stream. Reports messages/s,
@@ -58,6 +103,13 @@ void Run(benchmark::State& state, CAsynSocket& api, const Counter& count, const 
                                                    benchmark::Counter::kIsRate);
     state.counters["allocs_per_msg"] =
         static_cast<double>(allocated) / (static_cast<double>(messages) * static_cast<double>(iterations));
+    // The limit, measured right after on the same stream as often (in the row's unit).
+    PlainScan scan;
+    double cpuNs = 0;
+    scan.Run(stream, std::max<int64_t>(1, iterations), &cpuNs);
+    if (cpuNs > 0)
+        state.counters["limit_rate"] =
+            static_cast<double>(delivered) * static_cast<double>(std::max<int64_t>(1, iterations)) * 1e9 / cpuNs;
 }
 
 CMarketApiImp* NewMarket(bool writeLog, MarketCounter& sink) {

@@ -1,10 +1,8 @@
-// Paths over a loopback TCP connection: order requests sent to a reading server, and quotes
-// written by a server into a logged-in market object, next to a plain receive loop over the same
-// stream for the raw rate.
+// Quotes over a loopback TCP connection: a server writes a stream of quotes into a logged-in market
+// object, and the same stream into a plain receive loop for the raw rate of the machine (the limit).
 #include <arpa/inet.h>
 #include <benchmark/benchmark.h>
 #include <netinet/in.h>
-#include <poll.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -58,98 +56,6 @@ bool WaitFor(F&& done, int timeoutMs = 5000) {
     }
     return true;
 }
-
-// Reads and drops everything the client sends until stopped.
-class Drain {
-public:
-    explicit Drain(int fd) : m_thread([this, fd] { Run(fd); }) {}
-    ~Drain() {
-        m_bStop = true;
-        m_thread.join();
-    }
-
-private:
-    void Run(int fd) {
-        std::vector<char> buffer(1 << 20);
-        while (!m_bStop) {
-            pollfd p{fd, POLLIN, 0};
-            if (::poll(&p, 1, 50) <= 0) continue;
-            if (::recv(fd, buffer.data(), buffer.size(), 0) <= 0) return;
-        }
-    }
-    std::atomic<bool> m_bStop{false};
-    std::thread m_thread;
-};
-
-void FillOrder(CStockReqOrderInsertField& f) {
-    std::memset(&f, 0, sizeof f);
-    std::strcpy(f.UserId, "USER01");
-    std::strcpy(f.AccountNo, "ACC0001");
-    std::strcpy(f.LocalNo, "100001");
-    std::strcpy(f.ExchangeNo, "HKEX");
-    std::strcpy(f.Item06, "00700");
-    std::strcpy(f.Item07, "B");
-    std::strcpy(f.Item16, "0");
-    std::strcpy(f.Item08, "1000");
-    std::strcpy(f.Item09, "388.200");
-    std::strcpy(f.Item11, "1");
-    std::strcpy(f.Item14, "0");
-    std::strcpy(f.Item15, "0");
-    std::strcpy(f.Item17, "");
-    std::strcpy(f.Item18, "");
-    std::strcpy(f.Item19, "");
-}
-
-// 4: ReqOrderInsert on a connected stock object; the server end reads everything.
-void BM_ReqOrderInsert(benchmark::State& state) {
-    QuickCreation();
-    FakeServer server;
-    StockCounter sink;
-    if (!server.Start()) return state.SkipWithError("no loopback server");
-    CStockApi* api = CStockApi::CreateStockApi(false, "bench-stock.log", "CoreLog");
-    api->RegisterSpi(&sink);
-    api->RegisterNameServer(server.Address().c_str());
-    api->Init();
-    if (!server.WaitForClient(5000) || !WaitFor([&] { return sink.Connects() >= 1; })) {
-        api->Release();
-        return state.SkipWithError("no connection");
-    }
-    server.SendFrame("LOGINHK1@@@@0@@@@@@1&");  // the login answer: no login timeout from here on
-    if (!WaitFor([&] { return sink.Logins() >= 1; })) {
-        api->Release();
-        return state.SkipWithError("no login answer");
-    }
-    {
-        Drain drain(server.ClientFd());
-        CStockReqOrderInsertField order;
-        FillOrder(order);
-        std::vector<uint32_t> samples;
-        samples.reserve(1 << 21);
-        const uint64_t allocations = AllocCounter::Count();
-        for (auto _ : state) {
-            const auto t0 = Clock::now();
-            const int sent = api->ReqOrderInsert(&order, 1);
-            const auto t1 = Clock::now();
-            if (sent != 1) {
-                state.SkipWithError("ReqOrderInsert returned 0");
-                break;
-            }
-            if (samples.size() < samples.capacity())
-                samples.push_back(static_cast<uint32_t>(std::chrono::nanoseconds(t1 - t0).count()));
-        }
-        const uint64_t allocated = AllocCounter::Count() - allocations;
-        state.SetItemsProcessed(static_cast<int64_t>(state.iterations()));
-        if (!samples.empty()) {
-            std::nth_element(samples.begin(), samples.begin() + static_cast<long>(samples.size() / 2), samples.end());
-            state.counters["median_ns"] = samples[samples.size() / 2];
-        }
-        state.counters["allocs_per_msg"] =
-            static_cast<double>(allocated) / static_cast<double>(std::max<uint64_t>(1, state.iterations()));
-    }
-    api->Release();
-    NetTiming::Reset();
-}
-BENCHMARK(BM_ReqOrderInsert)->UseRealTime();
 
 constexpr size_t kStreamQuotes = 20000;
 

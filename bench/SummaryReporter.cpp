@@ -9,38 +9,111 @@
 
 namespace {
 
-// What each benchmark measures, the unit of its rate and the target, if one is set.
+using Measure = SummaryReporter::Measure;
+
+// How a row is set against its limit in the "vs limit" column.
+enum class Against {
+    None,       // no limit (a limit row itself, or a row shown for information)
+    OwnLimit,   // the limit the benchmark measured itself: rate / limit rate
+    Rate,       // another row: rate / its rate
+    ExtraTime,  // time per item above a base row, over the limit row's time per item
+    P99,        // p99 minus the limit row's p99
+};
+
+// One row of the table.
 struct RowInfo {
-    const char* name;
-    const char* what;
-    const char* unit;
+    const char* name;         // the benchmark's name as Google Benchmark reports it
+    const char* what;         // the row's label
+    const char* unit;         // what the rate counts
     const char* rateCounter;  // the counter that holds the rate shown
-    double minRate;           // 0: no rate target
-    double maxNsPerItem;      // 0: no time target
-    bool zeroAllocations;     // target: no heap allocation per message
+    Against against;
+    const char* limit;  // the limit row (Rate, ExtraTime, P99) or the limit's name (OwnLimit)
+    const char* base;   // ExtraTime: the row without the extra work
 };
 
 const RowInfo kRows[] = {
-    {"BM_QuoteFull/log:0", "full quotes (42 items, 5 levels), in process", "quotes", "items_per_second", 2e6, 500,
-     true},
-    {"BM_QuoteFull/log:1", "the same, logging on", "quotes", "items_per_second", 0, 0, true},
-    {"BM_QuoteUpdateY/log:0", "'Y' updates, in process", "quotes", "items_per_second", 0, 0, true},
-    {"BM_QuoteBatch100/log:0", "full quotes in compressed batches of 100", "quotes", "items_per_second", 0, 0, true},
-    {"BM_ListHoldStLs", "\"HoldStLs\" answer of 1,000 records", "records", "records", 0, 0, true},
-    {"BM_ListOrdeStLs", "\"OrdeStLs\" answer of 1,000 records", "records", "records", 0, 0, true},
-    {"BM_StockPushes", "stock pushes (status, fill, position, capital)", "pushes", "items_per_second", 0, 0, true},
-    {"BM_EncryptedPush256", "256-byte encrypted pushes, decrypted", "pushes", "items_per_second", 0, 0, true},
-    {"BM_ReqOrderInsert/real_time", "ReqOrderInsert over loopback", "calls", "items_per_second", 3e5, 0, false},
-    {"BM_EndToEndSdk/real_time", "end to end over loopback: market object", "quotes", "items_per_second", 0, 0, true},
-    {"BM_EndToEndRaw/real_time", "end to end over loopback: plain read loop", "quotes", "items_per_second", 0, 0,
-     false},
-    {"BM_PythonQuotes/members:1", "full quotes into Python, one member read", "quotes", "items_per_second", 0, 0,
-     false},
-    {"BM_PythonQuotes/members:66", "full quotes into Python, all members read", "quotes", "items_per_second", 0, 0,
-     false},
+    {"BM_QuoteFull/log:0", "full quotes (42 items, 5 levels), in process", "quotes", "items_per_second",
+     Against::OwnLimit, "scan", nullptr},
+    {"BM_QuoteFull/log:1", "the same, logging on", "quotes", "items_per_second", Against::ExtraTime,
+     "BM_RawLogLines", "BM_QuoteFull/log:0"},
+    {"BM_RawLogLines", "  limit: format + write() of the same lines", "lines", "items_per_second", Against::None,
+     nullptr, nullptr},
+    {"BM_QuoteUpdateY/log:0", "'Y' updates, in process", "quotes", "items_per_second", Against::OwnLimit, "scan",
+     nullptr},
+    {"BM_QuoteBatch100/log:0", "full quotes in compressed batches of 100", "quotes", "items_per_second",
+     Against::OwnLimit, "scan", nullptr},
+    {"BM_ListHoldStLs", "\"HoldStLs\" answer of 1,000 records", "records", "records", Against::OwnLimit, "scan",
+     nullptr},
+    {"BM_ListOrdeStLs", "\"OrdeStLs\" answer of 1,000 records", "records", "records", Against::OwnLimit, "scan",
+     nullptr},
+    {"BM_StockPushes", "stock pushes (status, fill, position, capital)", "pushes", "items_per_second",
+     Against::OwnLimit, "scan", nullptr},
+    {"BM_EncryptedPush256", "256-byte encrypted pushes, decrypted", "pushes", "items_per_second", Against::OwnLimit,
+     "scan", nullptr},
+    {"BM_ReqOrderInsert/real_time", "ReqOrderInsert over loopback", "calls", "items_per_second", Against::Rate,
+     "BM_RawSend/real_time", nullptr},
+    {"BM_RawSend/real_time", "  limit: send() of the same frame bytes", "calls", "items_per_second", Against::None,
+     nullptr, nullptr},
+    {"BM_EndToEndSdk/real_time", "end to end over loopback: market object", "quotes", "items_per_second",
+     Against::Rate, "BM_EndToEndRaw/real_time", nullptr},
+    {"BM_EndToEndRaw/real_time", "  limit: plain read loop", "quotes", "items_per_second", Against::None, nullptr,
+     nullptr},
+    {"BM_LatencySdk/rate:50000/real_time", "tick to callback at 50 k/s: market object", "quotes",
+     "items_per_second", Against::P99, "BM_LatencyRaw/rate:50000/real_time", nullptr},
+    {"BM_LatencyRaw/rate:50000/real_time", "  limit: plain read loop", "quotes", "items_per_second", Against::None,
+     nullptr, nullptr},
+    {"BM_LatencySdk/rate:0/real_time", "tick to callback at full rate: market object", "quotes", "items_per_second",
+     Against::P99, "BM_LatencyRaw/rate:0/real_time", nullptr},
+    {"BM_LatencyRaw/rate:0/real_time", "  limit: plain read loop", "quotes", "items_per_second", Against::None,
+     nullptr, nullptr},
+    {"BM_PythonQuotes/members:1", "full quotes into Python, one member read", "quotes", "items_per_second",
+     Against::Rate, "BM_QuoteFull/log:0", nullptr},
+    {"BM_PythonQuotes/members:66", "full quotes into Python, all members read", "quotes", "items_per_second",
+     Against::Rate, "BM_QuoteFull/log:0", nullptr},
 };
 
-const RowInfo* Find(const std::string& name) {
+// What a goal compares.
+enum class Check {
+    MinRate,          // the row's rate >= threshold (items per second)
+    MinRatio,         // the row's ratio to its limit (as in "vs limit") >= threshold
+    MaxExtraTime,     // ExtraTime ratio <= threshold
+    MaxMedianAbove,   // the row's median call time minus the limit row's median <= threshold ns
+    MaxP99Above,      // the row's p99 minus the limit row's p99 <= threshold ns
+    NoAllocations,    // 0 heap allocations per message
+};
+
+struct Goal {
+    const char* what;
+    const char* row;
+    Check check;
+    double threshold;
+    const char* limit;  // MaxMedianAbove: the limit row (the others take the row's own limit)
+};
+
+const Goal kGoals[] = {
+    {"full quotes in process: rate", "BM_QuoteFull/log:0", Check::MinRate, 5e6, nullptr},
+    {"end to end: market object / plain loop", "BM_EndToEndSdk/real_time", Check::MinRatio, 0.5, nullptr},
+    {"ReqOrderInsert: rate / raw send()", "BM_ReqOrderInsert/real_time", Check::MinRatio, 0.9, nullptr},
+    {"ReqOrderInsert: median call above raw send()", "BM_ReqOrderInsert/real_time", Check::MaxMedianAbove, 500,
+     "BM_RawSend/real_time"},
+    {"logging on: line cost / raw format + write()", "BM_QuoteFull/log:1", Check::MaxExtraTime, 1.5, nullptr},
+    {"tick to callback p99 at 50 k/s above plain loop", "BM_LatencySdk/rate:50000/real_time", Check::MaxP99Above,
+     1000, nullptr},
+    {"full quotes in process: allocations", "BM_QuoteFull/log:0", Check::NoAllocations, 0, nullptr},
+    {"logging on: allocations", "BM_QuoteFull/log:1", Check::NoAllocations, 0, nullptr},
+    {"'Y' updates: allocations", "BM_QuoteUpdateY/log:0", Check::NoAllocations, 0, nullptr},
+    {"batches: allocations", "BM_QuoteBatch100/log:0", Check::NoAllocations, 0, nullptr},
+    {"list answers: allocations", "BM_ListHoldStLs", Check::NoAllocations, 0, nullptr},
+    {"stock pushes: allocations", "BM_StockPushes", Check::NoAllocations, 0, nullptr},
+    {"encrypted pushes: allocations", "BM_EncryptedPush256", Check::NoAllocations, 0, nullptr},
+    {"end to end: allocations", "BM_EndToEndSdk/real_time", Check::NoAllocations, 0, nullptr},
+    {"tick to callback at 50 k/s: allocations", "BM_LatencySdk/rate:50000/real_time", Check::NoAllocations, 0,
+     nullptr},
+    {"Python, one member read: rate / C++ in process", "BM_PythonQuotes/members:1", Check::MinRatio, 0.20, nullptr},
+    {"Python, one member read: allocations", "BM_PythonQuotes/members:1", Check::NoAllocations, 0, nullptr},
+};
+
+const RowInfo* FindRow(const std::string& name) {
     for (const RowInfo& row : kRows)
         if (name == row.name) return &row;
     return nullptr;
@@ -72,16 +145,143 @@ double CounterOf(const benchmark::BenchmarkReporter::Run& run, const char* name)
 
 std::string Rate(double perSecond) {
     char text[32];
-    if (perSecond >= 1e6)
+    if (perSecond < 0)
+        text[0] = '\0';
+    else if (perSecond >= 1e6)
         std::snprintf(text, sizeof text, "%.2f M/s", perSecond / 1e6);
     else
         std::snprintf(text, sizeof text, "%.1f k/s", perSecond / 1e3);
     return text;
 }
 
+std::string Ns(double ns) {
+    char text[32] = "";
+    if (ns >= 1e7)
+        std::snprintf(text, sizeof text, "%.1f ms", ns / 1e6);
+    else if (ns >= 10000)
+        std::snprintf(text, sizeof text, "%.1f us", ns / 1e3);
+    else if (ns >= 0)
+        std::snprintf(text, sizeof text, "%.0f ns", ns);
+    return text;
+}
+
+// Ratio or difference of a row against its limit, with its text for the table; false when the
+// row or its limit is missing.
+struct Comparison {
+    bool valid = false;
+    double value = 0;
+    std::string text;
+};
+
+class Table {
+public:
+    explicit Table(const std::map<std::string, Measure>& runs) : m_runs(runs) {}
+
+    const Measure* Find(const char* name) const {
+        if (name == nullptr) return nullptr;
+        const auto it = m_runs.find(name);
+        return it == m_runs.end() || !it->second.error.empty() ? nullptr : &it->second;
+    }
+
+    Comparison Compare(const RowInfo& row) const {
+        Comparison c;
+        const Measure* m = Find(row.name);
+        if (m == nullptr) return c;
+        char text[64];
+        switch (row.against) {
+            case Against::None:
+                return c;
+            case Against::OwnLimit:
+                if (m->limitRate <= 0 || m->rate < 0) return c;
+                c.value = m->rate / m->limitRate;
+                std::snprintf(text, sizeof text, "%.2f of %s (%s)", c.value, row.limit, Rate(m->limitRate).c_str());
+                break;
+            case Against::Rate: {
+                const Measure* l = Find(row.limit);
+                if (l == nullptr || l->rate <= 0 || m->rate < 0) return c;
+                c.value = m->rate / l->rate;
+                std::snprintf(text, sizeof text, "%.2f of the limit", c.value);
+                break;
+            }
+            case Against::ExtraTime: {
+                const Measure* l = Find(row.limit);
+                const Measure* b = Find(row.base);
+                if (l == nullptr || b == nullptr || l->rate <= 0 || b->rate <= 0 || m->rate <= 0) return c;
+                const double extra = 1e9 / m->rate - 1e9 / b->rate;
+                c.value = extra / (1e9 / l->rate);
+                std::snprintf(text, sizeof text, "line %s = %.2fx limit", Ns(extra).c_str(), c.value);
+                break;
+            }
+            case Against::P99: {
+                const Measure* l = Find(row.limit);
+                if (l == nullptr || l->p99Ns < 0 || m->p99Ns < 0) return c;
+                c.value = m->p99Ns - l->p99Ns;
+                std::snprintf(text, sizeof text, "p99 %+.2f us vs limit", c.value / 1e3);
+                break;
+            }
+        }
+        c.valid = true;
+        c.text = text;
+        return c;
+    }
+
+    // The goal's measured value, its target as text and whether it is met; false when missing.
+    bool Evaluate(const Goal& goal, std::string* measured, std::string* target, bool* met) const {
+        const Measure* m = Find(goal.row);
+        const RowInfo* row = FindRow(goal.row);
+        if (m == nullptr || row == nullptr) return false;
+        char text[64];
+        switch (goal.check) {
+            case Check::MinRate:
+                if (m->rate < 0) return false;
+                *measured = Rate(m->rate);
+                *target = ">= " + Rate(goal.threshold);
+                *met = m->rate >= goal.threshold;
+                return true;
+            case Check::MinRatio:
+            case Check::MaxExtraTime: {
+                const Comparison c = Compare(*row);
+                if (!c.valid) return false;
+                std::snprintf(text, sizeof text, "%.2f", c.value);
+                *measured = text;
+                std::snprintf(text, sizeof text, "%s %.2f", goal.check == Check::MinRatio ? ">=" : "<=",
+                              goal.threshold);
+                *target = text;
+                *met = goal.check == Check::MinRatio ? c.value >= goal.threshold : c.value <= goal.threshold;
+                return true;
+            }
+            case Check::MaxMedianAbove:
+            case Check::MaxP99Above: {
+                const Measure* l = Find(goal.check == Check::MaxP99Above ? row->limit : goal.limit);
+                const double mine = goal.check == Check::MaxP99Above ? m->p99Ns : m->p50Ns;
+                const double theirs = l == nullptr ? -1 : goal.check == Check::MaxP99Above ? l->p99Ns : l->p50Ns;
+                if (mine < 0 || theirs < 0) return false;
+                std::snprintf(text, sizeof text, "%+.2f us (%s vs %s)", (mine - theirs) / 1e3, Ns(mine).c_str(),
+                              Ns(theirs).c_str());
+                *measured = text;
+                std::snprintf(text, sizeof text, "<= %+.2f us", goal.threshold / 1e3);
+                *target = text;
+                *met = mine - theirs <= goal.threshold;
+                return true;
+            }
+            case Check::NoAllocations:
+                if (m->allocsPerMsg < 0) return false;
+                std::snprintf(text, sizeof text, "%.3g", m->allocsPerMsg);
+                *measured = text;
+                *target = "0";
+                *met = m->allocsPerMsg == 0;
+                return true;
+        }
+        return false;
+    }
+
+private:
+    const std::map<std::string, Measure>& m_runs;
+};
+
 const char* kLine =
     "------------------------------------------------------------------------------------------------------------------"
-    "------------\n";
+    "--------------------------------------------\n";
 
 }  // namespace
 
@@ -91,10 +291,6 @@ bool SummaryReporter::ReportContext(const Context&) {
     std::printf("Machine: %s, %u cores, %s %s, compiler %s\n", CpuModel().c_str(), std::thread::hardware_concurrency(),
                 system.sysname, system.release, __VERSION__);
     std::printf("Load average at start: %s\n", LoadAverage().c_str());
-    std::printf("%s", kLine);
-    std::printf("%-48s %12s %11s %10s %11s %9s %9s  %s\n", "benchmark", "rate", "ns/item", "MB/s", "allocs/msg",
-                "median", "cpu/item", "target");
-    std::printf("%s", kLine);
     std::fflush(stdout);
     return true;
 }
@@ -103,72 +299,71 @@ void SummaryReporter::ReportRuns(const std::vector<Run>& runs) {
     for (const Run& run : runs) {
         if (run.run_type != Run::RT_Iteration) continue;
         const std::string name = run.benchmark_name();
-        const RowInfo* row = Find(name);
-        const std::string label = row != nullptr ? row->what : name;
+        const RowInfo* row = FindRow(name);
+        Measure m;
         if (run.error_occurred) {
             m_bFailed = true;
-            std::printf("%-48s FAILED: %s\n", label.c_str(), run.error_message.c_str());
-            continue;
+            m.error = run.error_message;
+        } else {
+            m.rate = CounterOf(run, row != nullptr ? row->rateCounter : "items_per_second");
+            m.bytesPerSec = CounterOf(run, "bytes_per_second");
+            m.allocsPerMsg = CounterOf(run, "allocs_per_msg");
+            m.p50Ns = CounterOf(run, "p50_ns");
+            m.p99Ns = CounterOf(run, "p99_ns");
+            m.p999Ns = CounterOf(run, "p999_ns");
+            m.cpuPerItemNs = CounterOf(run, "process_cpu_ns_per_msg");
+            m.limitRate = CounterOf(run, "limit_rate");
         }
-        const double rate = CounterOf(run, row != nullptr ? row->rateCounter : "items_per_second");
-        const double bytes = CounterOf(run, "bytes_per_second");
-        const double allocs = CounterOf(run, "allocs_per_msg");
-        const double median = CounterOf(run, "median_ns");
-        const double cpuPerItem = CounterOf(run, "process_cpu_ns_per_msg");
-        m_mapRate[name] = rate;
-        const double nsPerItem = rate > 0 ? 1e9 / rate : 0;
-
-        std::string target;
-        if (row != nullptr) {
-            bool met = true;
-            if (row->minRate > 0) {
-                target += ">= " + Rate(row->minRate);
-                met = met && rate >= row->minRate;
-            }
-            if (row->maxNsPerItem > 0) {
-                target += (target.empty() ? "" : ", ") + std::string("<= ") +
-                          std::to_string(static_cast<int>(row->maxNsPerItem)) + " ns";
-                met = met && nsPerItem <= row->maxNsPerItem;
-            }
-            if (row->zeroAllocations) {
-                target += (target.empty() ? "" : ", ") + std::string("0 allocs");
-                met = met && allocs == 0;
-            }
-            if (!target.empty()) target += met ? ": met" : ": NOT met";
-        }
-        char mb[16] = "";
-        if (bytes > 0) std::snprintf(mb, sizeof mb, "%.0f", bytes / 1e6);
-        char al[16] = "";
-        if (allocs >= 0) std::snprintf(al, sizeof al, "%.3g", allocs);
-        char med[16] = "";
-        if (median >= 0) std::snprintf(med, sizeof med, "%.0f ns", median);
-        char cpu[16] = "";
-        if (cpuPerItem >= 0) std::snprintf(cpu, sizeof cpu, "%.0f ns", cpuPerItem);
-        std::printf("%-48s %5s %-6s %11.0f %10s %11s %9s %9s  %s\n", label.c_str(), Rate(rate).c_str(),
-                    row != nullptr ? row->unit : "", nsPerItem, mb, al, med, cpu, target.c_str());
+        if (m_mapRuns.find(name) == m_mapRuns.end()) m_vecOrder.push_back(name);
+        m_mapRuns[name] = m;
+        // Progress while the run goes on: the table comes at the end, once every limit is known.
+        std::fprintf(stderr, "  done: %s\n", name.c_str());
     }
-    std::fflush(stdout);
 }
 
 void SummaryReporter::Finalize() {
+    const Table table(m_mapRuns);
     std::printf("%s", kLine);
-    // goal: the lowest ratio that meets the target (0: no target).
-    const auto ratio = [this](const char* what, const char* a, const char* b, double goal) {
-        const auto ia = m_mapRate.find(a);
-        const auto ib = m_mapRate.find(b);
-        if (ia == m_mapRate.end() || ib == m_mapRate.end() || ib->second <= 0) return;
-        const double r = ia->second / ib->second;
-        std::printf("%-48s %11.2f", what, r);
-        if (goal > 0) std::printf("   target >= %.2f: %s", goal, r >= goal ? "met" : "NOT met");
-        std::printf("\n");
-    };
-    ratio("ratio end to end, market object / plain loop", "BM_EndToEndSdk/real_time", "BM_EndToEndRaw/real_time",
-          0.40);
-    ratio("ratio full quotes, logging on / off", "BM_QuoteFull/log:1", "BM_QuoteFull/log:0", 0);
-    ratio("ratio full quotes, batches of 100 / single", "BM_QuoteBatch100/log:0", "BM_QuoteFull/log:0", 0);
-    ratio("ratio 'Y' updates / full quotes", "BM_QuoteUpdateY/log:0", "BM_QuoteFull/log:0", 0);
-    ratio("ratio Python one member / C++, full quotes", "BM_PythonQuotes/members:1", "BM_QuoteFull/log:0", 0.20);
-    ratio("ratio Python all members / C++, full quotes", "BM_PythonQuotes/members:66", "BM_QuoteFull/log:0", 0);
+    std::printf("%-48s %12s %9s %6s %10s %9s %9s %9s %9s  %s\n", "benchmark", "rate", "ns/item", "MB/s", "allocs/msg",
+                "p50", "p99", "p99.9", "cpu/item", "vs limit");
+    std::printf("%s", kLine);
+    // The known rows in table order, then any others in the order they ran.
+    std::vector<std::string> names;
+    for (const RowInfo& row : kRows)
+        if (m_mapRuns.count(row.name) != 0) names.emplace_back(row.name);
+    for (const std::string& name : m_vecOrder)
+        if (FindRow(name) == nullptr) names.push_back(name);
+    for (const std::string& name : names) {
+        const Measure& m = m_mapRuns.at(name);
+        const RowInfo* row = FindRow(name);
+        const std::string label = row != nullptr ? row->what : name;
+        if (!m.error.empty()) {
+            std::printf("%-48s FAILED: %s\n", label.c_str(), m.error.c_str());
+            continue;
+        }
+        char mb[16] = "";
+        if (m.bytesPerSec > 0) std::snprintf(mb, sizeof mb, "%.0f", m.bytesPerSec / 1e6);
+        char al[16] = "";
+        if (m.allocsPerMsg >= 0) std::snprintf(al, sizeof al, "%.3g", m.allocsPerMsg);
+        const Comparison c = row != nullptr ? table.Compare(*row) : Comparison{};
+        char line[512];
+        std::snprintf(line, sizeof line, "%-48s %5s %-6s %9.0f %6s %10s %9s %9s %9s %9s  %s", label.c_str(),
+                      Rate(m.rate).c_str(), row != nullptr ? row->unit : "", m.rate > 0 ? 1e9 / m.rate : 0.0, mb, al,
+                      Ns(m.p50Ns).c_str(), Ns(m.p99Ns).c_str(), Ns(m.p999Ns).c_str(), Ns(m.cpuPerItemNs).c_str(),
+                      c.text.c_str());
+        std::string text = line;
+        text.erase(text.find_last_not_of(' ') + 1);
+        std::printf("%s\n", text.c_str());
+    }
+    std::printf("%s", kLine);
+    std::printf("%-48s %-34s %-14s %s\n", "goal", "measured", "target", "verdict");
+    for (const Goal& goal : kGoals) {
+        std::string measured;
+        std::string target;
+        bool met = false;
+        if (!table.Evaluate(goal, &measured, &target, &met)) continue;
+        std::printf("%-48s %-34s %-14s %s\n", goal.what, measured.c_str(), target.c_str(), met ? "met" : "NOT met");
+    }
     std::printf("Load average at end: %s\n", LoadAverage().c_str());
     std::fflush(stdout);
 }

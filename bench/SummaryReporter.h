@@ -6,9 +6,14 @@
 #include <string>
 #include <vector>
 
-// Prints the results as one table: the machine first, then one row per benchmark (rate, time per
-// item, throughput, heap allocations per message, the target where one is set), then the ratios.
-// Remembers whether any benchmark failed, so that the run can fail (times never fail it).
+// Prints the results as one table once every benchmark has run: the machine, one row per
+// benchmark (rate, time per item, throughput, heap allocations per message, call or latency
+// percentiles, CPU time per item, and the row set against its limit), then the goals, each
+// computed from its row and that row's limit as measured in the same run. Remembers whether any
+// benchmark failed, so that the run can fail (times never fail it).
+//
+// Rows and goals are tables (SummaryReporter.cpp): a new benchmark adds a row naming its limit
+// and, where it has one, a goal.
 class SummaryReporter : public benchmark::BenchmarkReporter {
 public:
     bool ReportContext(const Context& context) override;
@@ -17,7 +22,21 @@ public:
 
     bool Failed() const { return m_bFailed; }
 
+    // What one benchmark measured (counters missing from a run are negative).
+    struct Measure {
+        double rate = -1;        // items per second (the row's rate counter)
+        double bytesPerSec = -1;
+        double allocsPerMsg = -1;
+        double p50Ns = -1;       // median of the timed calls or latencies
+        double p99Ns = -1;
+        double p999Ns = -1;
+        double cpuPerItemNs = -1;
+        double limitRate = -1;   // the limit measured inside the same benchmark ("limit_rate")
+        std::string error;       // set when the benchmark failed
+    };
+
 private:
     bool m_bFailed = false;
-    std::map<std::string, double> m_mapRate;  // benchmark name -> items per second
+    std::vector<std::string> m_vecOrder;       // benchmark names in the order they ran
+    std::map<std::string, Measure> m_mapRuns;  // benchmark name -> what it measured
 };

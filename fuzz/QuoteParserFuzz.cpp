@@ -1,5 +1,6 @@
 // The quote record codec: acceptance by shape and item count, and where the items land,
-// checked against a plain split of the record text.
+// checked against a plain split of the record text; and the kept struct of the market object,
+// refilled input after input, against a fresh zero-filled one.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -9,6 +10,7 @@
 
 #include "FuzzCheck.h"
 #include "market/MarketQuoteParser.h"
+#include "market/MarketQuoteSlate.h"
 
 namespace {
 
@@ -68,6 +70,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
     }
     FUZZ_EXPECT(parsed == expected);
+
+    // The object's kept struct, filled with one input after another, clears only what the previous
+    // record wrote: its bytes must equal those of the struct Parse zero-filled for this input.
+    static MarketQuoteSlate slate;
+    FUZZ_EXPECT(slate.Fill(input) == parsed);
+    FUZZ_EXPECT(std::memcmp(slate.Quote(), &quote, sizeof quote) == 0);
     if (!parsed) {
         for (size_t i = 0; i < sizeof quote; ++i) FUZZ_EXPECT(texts[i] == '\0');
         return 0;

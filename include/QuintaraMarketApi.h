@@ -64,6 +64,9 @@ struct CMarketReqBrokerDataField {
 /// In a full quote whose item 12 splits at ',' into at least 21 parts, part 0 goes to Item12 and
 /// parts 1 to 20 form five levels of four values, stored column by column in the Depth members.
 /// Each member says where it comes from; the meanings are the server's (those of quintara-sim noted).
+///
+/// The struct is the library's and is read-only: the library keeps it from one quote to the next
+/// and rewrites only what changes. Copy what you keep or want to change.
 struct CMarketMarketDataField {
     char Item00[256];  ///< From full quote: item 0; 'Y': item 0; 'M': item 0. On quintara-sim: exchange.
     char Item01[256];  ///< From full quote: item 1; 'Y': item 1; 'M': item 1. On quintara-sim: contract code.

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Builds the benchmarks in Release (build/bench) and prints one table of results: the machine, one
-# row per benchmark with its rate, time per item, throughput, heap allocations per message and
-# target, then the ratios (end to end against the plain read loop, logging on against off, ...).
+# row per benchmark with its rate, time per item, throughput, heap allocations per message, call or
+# latency percentiles and the row set against its limit measured in the same run, then the goals,
+# each computed from its row and that limit. The table comes once every benchmark has run (each
+# one's name goes to standard error as it finishes).
 #
 #   scripts/bench.sh            every benchmark for about a second each (about 30 s in all)
 #   scripts/bench.sh --quick    every benchmark once, briefly: checks that each runs (CI)

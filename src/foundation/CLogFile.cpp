@@ -1,15 +1,23 @@
 #include "foundation/CLogFile.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/time.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <utility>
 
 #include "foundation/LibraryVersion.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -26,10 +34,54 @@ constexpr std::string_view kLoginCodes[] = {"LOGIN001", "LOGIN002", "LOGIN003", 
                                             "MODIFYPW", "SfVerify", "SetVeriQA", "RequVfCd"};
 constexpr size_t kLoginLogBytes = 8;
 
+// Whether one of the codes starts at text[at].
+bool LoginCodeAt(std::string_view text, size_t at) {
+    for (std::string_view code : kLoginCodes) {
+        if (code[0] == text[at] && text.size() - at >= code.size() && text.compare(at, code.size(), code) == 0)
+            return true;
+    }
+    return false;
+}
+
+// Whether the text holds one of the codes anywhere. One pass over the text looks for their first
+// letters ('L', 'M', 'S', 'R'), 16 bytes at a time, and compares the codes only where one stands:
+// a quote or a push holds few of these letters, and every received message is tested.
+bool HoldsLoginCode(std::string_view text) {
+    const char* data = text.data();
+    const size_t size = text.size();
+    size_t at = 0;
+#if defined(__SSE2__)
+    const __m128i l = _mm_set1_epi8('L');
+    const __m128i m = _mm_set1_epi8('M');
+    const __m128i s = _mm_set1_epi8('S');
+    const __m128i r = _mm_set1_epi8('R');
+    for (; at + 16 <= size; at += 16) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at));
+        const __m128i hits = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(block, l), _mm_cmpeq_epi8(block, m)),
+                                          _mm_or_si128(_mm_cmpeq_epi8(block, s), _mm_cmpeq_epi8(block, r)));
+        auto mask = static_cast<unsigned>(_mm_movemask_epi8(hits));
+        while (mask != 0) {
+            if (LoginCodeAt(text, at + static_cast<size_t>(__builtin_ctz(mask)))) return true;
+            mask &= mask - 1;
+        }
+    }
+#endif
+    for (; at < size; ++at) {
+        const char c = data[at];
+        if ((c == 'L' || c == 'M' || c == 'S' || c == 'R') && LoginCodeAt(text, at)) return true;
+    }
+    return false;
+}
+
 // Formatted texts are cut to this size minus one.
 constexpr size_t kFormatBuffer = 4096;
 
 constexpr size_t kStampBuffer = 96;
+// The closing bracket of the time stamp (full width, three bytes in UTF-8).
+constexpr std::string_view kStampClose = "】";
+
+// Lines up to this size are put together on the stack and written with one write call.
+constexpr size_t kLineBuffer = 4096;
 
 void SystemClock(time_t* seconds, long* microseconds) {
     timeval now{};
@@ -48,6 +100,44 @@ tm LocalTime(time_t seconds) {
 
 int64_t DateOf(const tm& local) {
     return static_cast<int64_t>(local.tm_year + 1900) * 10000 + (local.tm_mon + 1) * 100 + local.tm_mday;
+}
+
+// The time stamp up to its seconds, "【yyyy-mm-dd hh:mm:ss."; its length.
+size_t FormatStampHead(const tm& local, char (&head)[64]) {
+    const int written = std::snprintf(head, sizeof head, "【%04d-%02d-%02d %02d:%02d:%02d.", local.tm_year + 1900,
+                                      local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
+    if (written < 0) {
+        return 0;
+    }
+    return static_cast<size_t>(written) < sizeof head ? static_cast<size_t>(written) : sizeof head - 1;
+}
+
+// Writes all of the parts with as few calls as the system allows: one, unless it writes less than
+// asked (a full disk) or a signal comes in between. Returns whether everything was written.
+bool WriteAll(int file, iovec* parts, int count) {
+    while (count > 0) {
+        const ssize_t n = ::writev(file, parts, count);
+        if (n < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return false;
+        }
+        auto left = static_cast<size_t>(n);
+        while (count > 0 && left >= parts->iov_len) {
+            left -= parts->iov_len;
+            ++parts;
+            --count;
+        }
+        if (count > 0) {
+            if (n == 0) {
+                return false;
+            }
+            parts->iov_base = static_cast<char*>(parts->iov_base) + left;
+            parts->iov_len -= left;
+        }
+    }
+    return true;
 }
 
 size_t FormatStamp(const tm& local, long microseconds, char (&stamp)[kStampBuffer]) {
@@ -78,8 +168,8 @@ __attribute__((format(printf, 2, 0))) std::string_view FormatInto(char (&buffer)
 
 CLogFile::~CLogFile() {
     std::lock_guard<std::mutex> lock(m_mtxLog);
-    if (m_ofsLog.is_open()) {
-        m_ofsLog.close();
+    if (m_iLogFile >= 0) {
+        ::close(m_iLogFile);
     }
 }
 
@@ -114,12 +204,13 @@ void CLogFile::SwitchLocked(time_t now) {
     std::string day = base + "/" + std::to_string(m_lLogDate);
     mkdir(day.c_str(), 0700);
 
-    if (m_ofsLog.is_open()) {
-        m_ofsLog.close();
+    if (m_iLogFile >= 0) {
+        ::close(m_iLogFile);
     }
-    m_ofsLog.clear();
-    // On failure the stream stays failed and lines are dropped until the date changes.
-    m_ofsLog.open(day + "/" + m_strLogFile, std::ios::out | std::ios::app);
+    // Opened for appending (created when missing); on failure lines are dropped until the date
+    // changes.
+    const std::string path = day + "/" + m_strLogFile;
+    m_iLogFile = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
 }
 
 void CLogFile::WriteLine(std::string_view tag, std::string_view prefix, std::string_view text) {
@@ -130,26 +221,64 @@ void CLogFile::WriteLine(std::string_view tag, std::string_view prefix, std::str
     long microseconds = 0;
     ClockFn clock = m_pfnClock.load();
     (clock != nullptr ? clock : SystemClock)(&seconds, &microseconds);
-    tm local = LocalTime(seconds);
-    char stamp[kStampBuffer];
-    size_t stampLength = FormatStamp(local, microseconds, stamp);
-    int64_t date = DateOf(local);
 
     std::lock_guard<std::mutex> lock(m_mtxLog);
-    if (date != m_lLogDate) {
+    if (seconds != m_tStampSecond) {
+        const tm local = LocalTime(seconds);
+        m_lStampDate = DateOf(local);
+        m_nStampHead = FormatStampHead(local, m_szStampHead);
+        m_tStampSecond = seconds;
+    }
+    if (m_lStampDate != m_lLogDate) {
         SwitchLocked(seconds);
     }
-    if (!m_ofsLog.is_open()) {
+    if (m_iLogFile < 0) {
         return;
     }
-    // An earlier write error does not silence the rest of the day.
-    m_ofsLog.clear();
-    m_ofsLog.write(stamp, static_cast<std::streamsize>(stampLength));
-    m_ofsLog.write(tag.data(), static_cast<std::streamsize>(tag.size()));
-    m_ofsLog.write(prefix.data(), static_cast<std::streamsize>(prefix.size()));
-    m_ofsLog.write(text.data(), static_cast<std::streamsize>(text.size()));
-    m_ofsLog.put('\n');
-    m_ofsLog.flush();
+    // The stamp's milliseconds and closing bracket, as "%03d】" writes them.
+    char tail[32];
+    size_t tailLength = 0;
+    const long millis = microseconds / 1000;
+    if (millis >= 0 && millis < 1000) {
+        tail[0] = static_cast<char>('0' + millis / 100);
+        tail[1] = static_cast<char>('0' + millis / 10 % 10);
+        tail[2] = static_cast<char>('0' + millis % 10);
+        std::memcpy(tail + 3, kStampClose.data(), kStampClose.size());
+        tailLength = 3 + kStampClose.size();
+    } else {
+        const int written = std::snprintf(tail, sizeof tail, "%03d】", static_cast<int>(millis));
+        tailLength = written < 0 ? 0 : std::min(static_cast<size_t>(written), sizeof tail - 1);
+    }
+    // One write call for the whole line. A line that fits is put together first (a copy costs
+    // less than handing the system six pieces); a longer one goes as its pieces.
+    const size_t length = m_nStampHead + tailLength + tag.size() + prefix.size() + text.size() + 1;
+    char line[kLineBuffer];
+    if (length <= sizeof line) {
+        char* p = line;
+        const auto put = [&p](const void* part, size_t n) {
+            if (n != 0) {
+                std::memcpy(p, part, n);
+            }
+            p += n;
+        };
+        put(m_szStampHead, m_nStampHead);
+        put(tail, tailLength);
+        put(tag.data(), tag.size());
+        put(prefix.data(), prefix.size());
+        put(text.data(), text.size());
+        *p = '\n';
+        iovec whole{line, length};
+        WriteAll(m_iLogFile, &whole, 1);
+        return;
+    }
+    char newline = '\n';
+    iovec parts[6] = {{m_szStampHead, m_nStampHead},
+                      {tail, tailLength},
+                      {const_cast<char*>(tag.data()), tag.size()},
+                      {const_cast<char*>(prefix.data()), prefix.size()},
+                      {const_cast<char*>(text.data()), text.size()},
+                      {&newline, 1}};
+    WriteAll(m_iLogFile, parts, 6);
 }
 
 void CLogFile::RecordActionLog(std::string_view text) {
@@ -198,11 +327,8 @@ void CLogFile::RecordRecvLog(std::string_view text) {
     if (!m_bWriteLog) {
         return;
     }
-    for (std::string_view code : kLoginCodes) {
-        if (text.find(code) != std::string_view::npos) {
-            text = text.substr(0, kLoginLogBytes);
-            break;
-        }
+    if (HoldsLoginCode(text)) {
+        text = text.substr(0, kLoginLogBytes);
     }
     WriteLine(kTagRecv, std::string_view(), text);
 }

@@ -3,7 +3,6 @@
 #include <atomic>
 #include <cstdint>
 #include <ctime>
-#include <fstream>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -11,7 +10,8 @@
 #include "foundation/CLockBool.h"
 
 // One text log per API object, one folder per day. Each line is written whole under one lock:
-// time stamp, tag, text, line break, flush.
+// time stamp, tag, text and line break go to the file with one write call (nothing is buffered,
+// so every line is on disk, as far as the system goes, when the writer returns).
 class CLogFile {
 public:
     CLogFile() = default;
@@ -47,7 +47,7 @@ public:
 
 protected:
     CLockBool m_bWriteLog;
-    std::ofstream m_ofsLog;
+    int m_iLogFile = -1;     // the open log file, -1 when none (under m_mtxLog)
     int64_t m_lLogDate = 0;  // yyyymmdd of the open folder, 0 before the first line (under m_mtxLog)
     std::string m_strLogFile = "Any.log";
     std::string m_strLogDir;
@@ -57,5 +57,11 @@ private:
     void SwitchLocked(time_t now);
 
     std::mutex m_mtxLog;
+    // The time stamp up to its seconds ("【yyyy-mm-dd hh:mm:ss.") and the date, made once per
+    // second of the clock: lines of the same second only add their milliseconds (under m_mtxLog).
+    time_t m_tStampSecond = -1;
+    int64_t m_lStampDate = 0;
+    char m_szStampHead[64] = {};
+    size_t m_nStampHead = 0;
     std::atomic<ClockFn> m_pfnClock{nullptr};
 };

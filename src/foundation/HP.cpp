@@ -7,6 +7,7 @@
 #include <emmintrin.h>
 #endif
 
+
 namespace HP {
 
 namespace {
@@ -39,6 +40,29 @@ const char* TerminatedCopy(std::string_view text, char (&buffer)[kNumberBuffer])
     }
     buffer[length] = '\0';
     return buffer;
+}
+
+// An integer text read the way strtol reads it, directly, when it does not start with a blank and
+// holds at most `maxDigits` digits before its first other byte (so that nothing overflows): an
+// optional sign, the digits, nothing more read; no digit gives 0. False for other texts, which are
+// left to the C library. Fields are mostly short numbers, empty, or decimals read as integers.
+bool PlainInteger(std::string_view text, size_t maxDigits, int64_t* value) {
+    if (text.empty()) {
+        *value = 0;
+        return true;
+    }
+    const char first = text[0];
+    if (first == ' ' || (first >= '\t' && first <= '\r')) return false;
+    const bool negative = first == '-';
+    size_t i = negative || first == '+' ? 1 : 0;
+    const size_t from = i;
+    int64_t v = 0;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+        if (i - from == maxDigits) return false;
+        v = v * 10 + (text[i] - '0');
+    }
+    *value = negative ? -v : v;
+    return true;
 }
 
 }  // namespace
@@ -115,63 +139,108 @@ size_t SplitView(std::string_view text, char sep, std::string_view* out, size_t 
 }
 
 SplitResult SplitItems(std::string_view text, char sep, std::string_view* out, size_t capacity) {
-    SplitResult result;
-    const char* begin = text.data();
-    const size_t size = begin == nullptr ? 0 : text.size();
     if (out == nullptr) {
         capacity = 0;
     }
+    SplitResult result;
+    const char* begin = text.data();
+    const size_t size = begin == nullptr ? 0 : text.size();
+    const char* start = begin;  // start of the item being read
+    size_t count = 0;           // separators seen
+    size_t end = size;
+#if defined(__SSE2__)
     // One pass over the text finds the separators and the end (its size or its first NUL). Most
     // items are a few bytes long, so the bytes are tested 16 at a time rather than item by item.
-    const char* item = begin;
-    size_t count = 0;
-    auto separatorAt = [&](size_t at) {
-        const char* stop = begin + at;
-        if (count < capacity) {
-            out[count] = std::string_view(item, static_cast<size_t>(stop - item));
-        }
-        ++count;
-        item = stop + 1;
-    };
-    size_t end = size;
-    size_t i = 0;
-#if defined(__SSE2__)
     const __m128i separators = _mm_set1_epi8(sep);
     const __m128i zeros = _mm_setzero_si128();
-    for (; i + 16 <= size; i += 16) {
-        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(begin + i));
-        const auto nulMask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, zeros)));
-        auto sepMask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, separators)));
+    // The separators among the bytes from `at` (bit i of the masks: byte at + i); true at the end.
+    const auto take = [&](size_t at, unsigned sepMask, unsigned nulMask) {
         if (nulMask != 0) {
             const auto nulAt = static_cast<unsigned>(__builtin_ctz(nulMask));
             sepMask &= (1u << nulAt) - 1u;
-            end = i + nulAt;
+            end = at + nulAt;
         }
+        const char* const block = begin + at;
         while (sepMask != 0) {
-            separatorAt(i + static_cast<unsigned>(__builtin_ctz(sepMask)));
+            if (count >= capacity) {
+                // No room left for items: count the rest, remember where the last one starts.
+                count += BitCount16(sepMask);
+                start = block + (31 - __builtin_clz(sepMask)) + 1;
+                break;
+            }
+            const char* stop = block + __builtin_ctz(sepMask);
+            out[count++] = std::string_view(start, static_cast<size_t>(stop - start));
+            start = stop + 1;
             sepMask &= sepMask - 1u;
         }
-        if (end != size) {
+        return nulMask != 0;
+    };
+    const auto masks = [&](const char* at, unsigned* sepMask) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+        *sepMask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, separators)));
+        return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, zeros)));
+    };
+    size_t i = 0;
+    bool done = false;
+    for (; i + 16 <= size && !done; i += 16) {
+        unsigned sepMask = 0;
+        const unsigned nulMask = masks(begin + i, &sepMask);
+        done = take(i, sepMask, nulMask);
+    }
+    if (!done && i < size) {
+        // The last 1 to 15 bytes: the last 16 bytes of the text, shifted past what was read
+        // already; a text shorter than 16 bytes is read from a padded copy.
+        const size_t rest = size - i;
+        unsigned sepMask = 0;
+        unsigned nulMask = 0;
+        if (size >= 16) {
+            nulMask = masks(begin + size - 16, &sepMask) >> (16 - rest);
+            sepMask >>= 16 - rest;
+        } else {
+            // A text of 1 to 15 bytes (i is 0), such as a head: its first and last 8 (or 4) bytes,
+            // which overlap, in one block; a text of 1 to 3 bytes from a padded copy.
+            const unsigned inside = (1u << rest) - 1u;
+            alignas(16) char padded[16] = {};
+            size_t half = 8;
+            if (rest >= 8) {
+                std::memcpy(padded, begin, 8);
+                std::memcpy(padded + 8, begin + rest - 8, 8);
+            } else if (rest >= 4) {
+                half = 4;
+                std::memcpy(padded, begin, 4);
+                std::memcpy(padded + 4, begin + rest - 4, 4);
+            } else {
+                half = 16;
+                for (size_t k = 0; k < rest; ++k) padded[k] = begin[k];
+            }
+            const unsigned halfMask = (1u << half) - 1u;
+            // Bit j of the block's second half stands for byte rest - half + j.
+            const auto spread = [&](unsigned m) {
+                return ((m & halfMask) | ((m >> half) << (rest - half % 16))) & inside;
+            };
+            nulMask = spread(masks(padded, &sepMask));
+            sepMask = spread(sepMask);
+        }
+        take(i, sepMask, nulMask);
+    }
+#else
+    for (size_t i = 0; i < size; ++i) {
+        const char c = begin[i];
+        if (c == '\0') {
+            end = i;
             break;
+        }
+        if (c == sep) {
+            if (count < capacity) out[count] = std::string_view(start, static_cast<size_t>(begin + i - start));
+            ++count;
+            start = begin + i + 1;
         }
     }
 #endif
-    if (end == size) {
-        for (; i < size; ++i) {
-            const char c = begin[i];
-            if (c == '\0') {
-                end = i;
-                break;
-            }
-            if (c == sep) {
-                separatorAt(i);
-            }
-        }
-    }
     if (end == 0) {
         return result;  // an empty text has no items
     }
-    result.last = std::string_view(item, static_cast<size_t>(begin + end - item));
+    result.last = std::string_view(start, static_cast<size_t>(begin + end - start));
     if (count < capacity) {
         out[count] = result.last;
     }
@@ -257,45 +326,43 @@ std::string EncodeBase64(const unsigned char* data, size_t length) {
 
 int32_t ToInt(std::string_view text) {
     // Most fields are a few plain digits: read those directly, the same value strtol gives.
-    if (!text.empty() && text.size() <= 9) {
-        int32_t value = 0;
-        size_t i = 0;
-        while (i < text.size() && text[i] >= '0' && text[i] <= '9') value = value * 10 + (text[i++] - '0');
-        if (i == text.size()) return value;
-    }
+    int64_t value = 0;
+    if (PlainInteger(text, 9, &value)) return static_cast<int32_t>(value);
     char buffer[kNumberBuffer];
     // Like a C cast of strtol's long result: values beyond 32 bits wrap.
     return static_cast<int32_t>(std::strtol(TerminatedCopy(text, buffer), nullptr, 10));
 }
 
 int64_t ToInt64(std::string_view text) {
+    int64_t value = 0;
+    if (PlainInteger(text, 18, &value)) return value;
     char buffer[kNumberBuffer];
     return static_cast<int64_t>(std::strtoll(TerminatedCopy(text, buffer), nullptr, 10));
 }
 
 double ToDouble(std::string_view text) {
+    if (text.empty()) {
+        return 0.0;  // what strtod gives for no digits
+    }
     // Plain decimals ("-388.205") of at most 15 digits: the digits form an exact integer and the
     // power of ten is exact, so one division rounds exactly as strtod does.
-    if (!text.empty() && text.size() <= 17) {
+    if (text.size() <= 17) {
         static constexpr double kPowers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                              1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+        const size_t size = text.size();
         size_t i = text[0] == '-' || text[0] == '+' ? 1 : 0;
+        const size_t from = i;
         int64_t mantissa = 0;
-        int digits = 0;
-        int decimals = -1;  // digits after the point; -1 without a point
-        for (; i < text.size(); ++i) {
-            const char c = text[i];
-            if (c >= '0' && c <= '9') {
-                mantissa = mantissa * 10 + (c - '0');
-                ++digits;
-                if (decimals >= 0) ++decimals;
-            } else if (c == '.' && decimals < 0) {
-                decimals = 0;
-            } else {
-                break;
-            }
+        for (; i < size && text[i] >= '0' && text[i] <= '9'; ++i) mantissa = mantissa * 10 + (text[i] - '0');
+        size_t digits = i - from;
+        size_t decimals = 0;
+        if (i < size && text[i] == '.') {
+            const size_t point = ++i;
+            for (; i < size && text[i] >= '0' && text[i] <= '9'; ++i) mantissa = mantissa * 10 + (text[i] - '0');
+            decimals = i - point;
+            digits += decimals;
         }
-        if (i == text.size() && digits > 0 && digits <= 15) {
+        if (i == size && digits > 0 && digits <= 15) {
             double value = static_cast<double>(mantissa);
             if (decimals > 0) value /= kPowers[decimals];
             return text[0] == '-' ? -value : value;

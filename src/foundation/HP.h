@@ -2,9 +2,16 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <utility>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 // Text helpers used by every layer.
 namespace HP {
@@ -16,15 +23,51 @@ void SafeStrcpy(char* dst, unsigned long size, const char* src);
 void SafeStrcat(char* dst, unsigned long size, const char* src);
 // Bounded copy of a view: min(src.size(), size - 1) bytes and a NUL (the view's own NULs included).
 void SafeCopy(char* dst, size_t size, std::string_view src);
-// Length of a fixed text member up to its first NUL, never past `size`.
+// Length of a text up to its first NUL, never past `size`; no byte after the NUL is read.
 size_t BoundedLength(const char* text, size_t size);
-// View of a fixed text member up to its first NUL, never past `size`.
+// The same for a fixed text member, all of whose `size` bytes may be read. Most members hold a
+// few bytes: the first 16 are tested at once, the rest only when no NUL was among them.
+inline size_t MemberLength(const char* member, size_t size) {
+#if defined(__SSE2__)
+    if (member != nullptr && size >= 16) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(member));
+        const auto nul = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, _mm_setzero_si128())));
+        if (nul != 0) return static_cast<size_t>(__builtin_ctz(nul));
+        return 16 + BoundedLength(member + 16, size - 16);
+    }
+#endif
+    return BoundedLength(member, size);
+}
+// View of a fixed text member up to its first NUL, never past `size` (all of it readable).
 inline std::string_view FieldView(const char* text, size_t size) {
-    return std::string_view(text, BoundedLength(text, size));
+    return std::string_view(text, MemberLength(text, size));
 }
 template <size_t N>
 inline std::string_view FieldView(const char (&text)[N]) {
     return FieldView(text, N);
+}
+
+namespace detail {
+template <size_t... I>
+inline void ZeroBlocks(char* p, std::index_sequence<I...>) {
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    (_mm_storeu_si128(reinterpret_cast<__m128i*>(p + 16 * I), zero), ...);
+#else
+    (std::memset(p + 16 * I, 0, 16), ...);
+#endif
+}
+}  // namespace detail
+
+// Zero-fills a struct of a few hundred bytes (at least 16) with one 16-byte store per 16 bytes,
+// written out rather than looped: the compiler makes a memset of such sizes, and a loop of stores,
+// into `rep stos`, whose start-up costs more than the stores. For the structs filled per message.
+template <class T>
+inline void ZeroFill(T& object) {
+    static_assert(std::is_trivially_copyable<T>::value && sizeof(T) >= 16, "a plain struct of 16 bytes or more");
+    char* p = reinterpret_cast<char*>(&object);
+    detail::ZeroBlocks(p, std::make_index_sequence<sizeof(T) / 16>());
+    if (sizeof(T) % 16 != 0) detail::ZeroBlocks(p + sizeof(T) - 16, std::make_index_sequence<1>());
 }
 
 // Splits `text` (up to its first NUL) at `sep` and appends the items to `out` (not cleared).
@@ -54,6 +97,15 @@ struct SplitResult {
     std::string_view last;  // the last item (empty when count is 0)
 };
 SplitResult SplitItems(std::string_view text, char sep, std::string_view* out, size_t capacity);
+
+// Set bits of a 16-bit mask (the library is built for the x86-64 baseline, without popcnt).
+inline unsigned BitCount16(unsigned v) {
+    v = v - ((v >> 1) & 0x5555u);
+    v = (v & 0x3333u) + ((v >> 2) & 0x3333u);
+    v = (v + (v >> 4)) & 0x0f0fu;
+    return (v + (v >> 8)) & 0x1fu;
+}
+
 
 // Decodes standard Base64 (RFC 4648): bytes outside the alphabet are skipped, '=' is padding, a
 // last group of fewer than four symbols gives nothing. Returns -1 for a null `data` or length 0,

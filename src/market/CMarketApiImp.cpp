@@ -5,7 +5,6 @@
 #include "foundation/HP.h"
 #include "foundation/LibraryVersion.h"
 #include "market/MarketPermissions.h"
-#include "market/MarketQuoteParser.h"
 #include "market/MarketRecords.h"
 #include "secure/BodyCodec.h"
 
@@ -228,20 +227,20 @@ void CMarketApiImp::OnCommandMarketData() {
     CHeadParser<CMarketRspInfoField> head(m_bufHead);
     CMarketRspInfoField& info = head.m_rspInfo;
     const int requestId = head.m_iRequestId;
-    CMarketMarketDataField quote;
+    CMarketMarketDataField* quote = m_quoteSlate.Quote();
     bool last = true;
     std::string_view text;
     if (info.ErrorID != 0) {
         ResolveHeadError(head, Catalogue());
-        std::memset(&quote, 0, sizeof quote);
+        m_quoteSlate.Clear();
     } else if (!SingleBodyText(head.m_bCompressed, &text, info)) {
-        std::memset(&quote, 0, sizeof quote);
+        m_quoteSlate.Clear();
     } else {
         // A rejected or empty record gives one zero-filled call with IsLast true; a delivered
         // quote always carries IsLast false.
-        last = !MarketQuoteParser::Parse(text, &quote);
+        last = !m_quoteSlate.Fill(text);
     }
-    Raise([&](IMarketEvent& spi) { spi.OnRspMarketData(&quote, &info, requestId, last); });
+    Raise([&](IMarketEvent& spi) { spi.OnRspMarketData(quote, &info, requestId, last); });
 }
 
 // ---- broker data and trade dates ----

@@ -9,6 +9,7 @@
 #include "api/CApiObject.h"
 #include "api/CommandTable.h"
 #include "foundation/CLockBool.h"
+#include "market/MarketQuoteSlate.h"
 #include "secure/OrvikCode.h"
 
 // The market data API object: login through the key exchange, quote subscription and delivery,
@@ -63,6 +64,8 @@ private:
     CLockBool m_bLogin;
     CLockBool m_bStockDenied;
     CLockBool m_bDerivateDenied;
+    // The quote struct handed to OnRspMarketData, kept from one message to the next (receive thread).
+    MarketQuoteSlate m_quoteSlate;
 
 public:
     // The dispatcher's table: the first row whose code the received code selects handles it.

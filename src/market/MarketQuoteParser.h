@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 #include "QuintaraMarketApi.h"
@@ -37,6 +38,13 @@ public:
     static constexpr size_t kItem65 = 65;
     static constexpr size_t kHidden = 66;
 
+    // How far each member of a quote struct may hold non-zero bytes: member i is zero from byte
+    // length[i] on, and every member whose bit is clear is zero throughout.
+    struct Extents {
+        uint64_t members[2] = {0, 0};  // bit i % 64 of word i / 64: member i may hold a text
+        uint8_t length[MARKET::MarketInfo::kDelivered] = {};
+    };
+
     // Reads the record text (up to its first NUL) into `info`; every text not filled is empty.
     // Returns false when the record is rejected (empty, shape 'D', or too few items for its shape).
     static bool ReadString(std::string_view text, MARKET::MarketInfo& info);
@@ -44,4 +52,11 @@ public:
     // Zero-fills `out`; when the record is accepted, copies the 66 delivered texts into it, each cut
     // to 255 bytes. Returns whether the record was accepted.
     static bool Parse(std::string_view text, Quintara::CMarketMarketDataField* out);
+
+    // Parse for a struct that held an earlier quote: its members must be zero past `extents`.
+    // Afterwards the struct's bytes equal those Parse gives (a rejected record leaves it all zero)
+    // and `extents` describes them; only the bytes an earlier record wrote are cleared.
+    static bool Refill(std::string_view text, Quintara::CMarketMarketDataField* quote, Extents& extents);
+    // Makes such a struct all zero.
+    static void Clear(Quintara::CMarketMarketDataField* quote, Extents& extents);
 };

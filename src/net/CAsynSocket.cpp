@@ -393,6 +393,15 @@ int CAsynSocket::SendFrame(const unsigned char* data, long length, long delayMs)
     char header[32];
     const size_t headerLength = FrameScanner::WriteHeader(header, static_cast<size_t>(length));
     const size_t total = headerLength + static_cast<size_t>(length) + 1;
+    // A frame of up to 4 KiB (every request but the longest) is put together and goes out with
+    // send(): copying it costs less than handing the kernel three pieces with sendmsg().
+    char whole[4096];
+    const bool joined = total <= sizeof whole;
+    if (joined) {
+        std::memcpy(whole, header, headerLength);
+        if (length > 0) std::memcpy(whole + headerLength, data, static_cast<size_t>(length));
+        whole[total - 1] = '}';
+    }
     int result;
     {
         // One lock: a frame is one unit on the wire, whichever threads send.
@@ -401,6 +410,11 @@ int CAsynSocket::SendFrame(const unsigned char* data, long length, long delayMs)
         iovec parts[3] = {{header, headerLength},
                           {const_cast<unsigned char*>(data), static_cast<size_t>(length)},
                           {const_cast<char*>("}"), 1}};
+        if (joined) {
+            parts[0] = {whole, total};
+            parts[1] = {nullptr, 0};
+            parts[2] = {nullptr, 0};
+        }
         size_t sent = 0;
         int64_t deadline = 0;  // set when a short write first needs one: most frames go in one call
         int failure = 0;       // 0 none, 1 error, 2 zero bytes
@@ -423,7 +437,10 @@ int CAsynSocket::SendFrame(const unsigned char* data, long length, long delayMs)
             msghdr msg{};
             msg.msg_iov = rest;
             msg.msg_iovlen = static_cast<size_t>(count);
-            const ssize_t n = fd >= 0 ? ::sendmsg(fd, &msg, MSG_NOSIGNAL) : -1;
+            ssize_t n = -1;
+            if (fd >= 0)
+                n = count == 1 ? ::send(fd, rest[0].iov_base, rest[0].iov_len, MSG_NOSIGNAL)
+                               : ::sendmsg(fd, &msg, MSG_NOSIGNAL);
             sendErrno = fd >= 0 ? errno : EBADF;
             if (n > 0) {
                 sent += static_cast<size_t>(n);

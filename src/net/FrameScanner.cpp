@@ -21,6 +21,19 @@ bool IsDigit(uint8_t c) {
     return c >= '0' && c <= '9';
 }
 
+// Whether the 6 bytes at `at` are "{(len=" (compared as a 4-byte and a 2-byte word).
+bool IsOpening(const uint8_t* at) {
+    uint32_t head = 0;
+    uint16_t tail = 0;
+    uint32_t wantedHead = 0;
+    uint16_t wantedTail = 0;
+    std::memcpy(&head, at, 4);
+    std::memcpy(&tail, at + 4, 2);
+    std::memcpy(&wantedHead, kOpening, 4);
+    std::memcpy(&wantedTail, kOpening + 4, 2);
+    return head == wantedHead && tail == wantedTail;
+}
+
 enum class HeaderState { Complete, Incomplete, Invalid };
 
 struct Header {
@@ -67,15 +80,19 @@ Header ParseHeader(const uint8_t* data, size_t length, size_t from) {
 size_t Scan(const uint8_t* data, size_t length, IPayloadSink& sink) {
     size_t pos = 0;
     while (pos < length) {
-        const void* brace = std::memchr(data + pos, '{', length - pos);
-        if (brace == nullptr) {
-            return length;  // nothing but skipped bytes
+        // Frames mostly follow each other directly: the next "{" is usually the next byte.
+        size_t start = pos;
+        if (data[pos] != '{') {
+            const void* brace = std::memchr(data + pos, '{', length - pos);
+            if (brace == nullptr) {
+                return length;  // nothing but skipped bytes
+            }
+            start = static_cast<size_t>(static_cast<const uint8_t*>(brace) - data);
         }
-        size_t start = static_cast<size_t>(static_cast<const uint8_t*>(brace) - data);
         if (length - start < kOpeningLength) {
             return start;  // "{" whose opening has not fully arrived
         }
-        if (std::memcmp(data + start, kOpening, kOpeningLength) != 0) {
+        if (!IsOpening(data + start)) {
             pos = start + 1;  // a stray "{": an ordinary byte
             continue;
         }

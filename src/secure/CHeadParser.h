@@ -14,7 +14,7 @@ template <class T>
 class CHeadParser {
 public:
     explicit CHeadParser(const CDynBuffer& head) : m_strHead(head.View()) {
-        std::memset(&m_rspInfo, 0, sizeof m_rspInfo);
+        HP::ZeroFill(m_rspInfo);
         if (!m_info.ReadString(m_strHead)) {
             m_rspInfo.ErrorID = 90001;
             HP::SafeCopy(m_rspInfo.ErrorMsg, sizeof m_rspInfo.ErrorMsg, "Parse head fails");

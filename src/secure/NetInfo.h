@@ -4,11 +4,17 @@
 #include <string>
 #include <string_view>
 
+#include "foundation/HP.h"
+
 // One message: the eleven head fields and the body. Views, never owning: outgoing messages point
 // into the request struct and constants; parsed heads point into the object's head buffer.
 class NetInfo {
 public:
     static constexpr size_t kFields = 11;
+
+    // Every field and the body empty. (Filled with 16-byte stores: a head is parsed per message,
+    // and the members' own zeroing came out as a slow `rep stos`.)
+    NetInfo() { HP::ZeroFill(*this); }
 
     // Splits a head text at '@': fewer than 7 items -> false and nothing changes; otherwise fields
     // 0..6 take items 0..6 and fields 7..10 the items present ("" when absent). The body is untouched.
@@ -18,6 +24,10 @@ public:
     size_t WriteTo(char* out, size_t capacity) const;
     std::string MyToString() const;
 
-    std::string_view m_strField[kFields];
-    std::string_view m_strBody;
+    union {
+        std::string_view m_strField[kFields];
+    };
+    union {
+        std::string_view m_strBody;
+    };
 };

@@ -15,6 +15,7 @@
 #include "kit/FakeServer.h"
 #include "kit/MessageBuilder.h"
 #include "kit/ServerCrypto.h"
+#include "market/MarketQuoteParser.h"
 #include "net/NetTiming.h"
 #include "support/MarketRecorder.h"
 #include "support/MarketSession.h"
@@ -321,6 +322,10 @@ TEST_F(MarketApiTest, QuotesArriveRawThenParsed) {
     EXPECT_FALSE(quotes[1].isLast);
     EXPECT_STREQ(quotes[1].As<CMarketMarketDataField>().RecordType, "Y");
     EXPECT_STREQ(quotes[1].As<CMarketMarketDataField>().Item64, "h");
+    // The update after a full quote leaves nothing of it behind: its struct holds only its texts.
+    CMarketMarketDataField update;
+    ASSERT_TRUE(MarketQuoteParser::Parse("a@b@c@d@e@f@g@h@Y", &update));
+    EXPECT_EQ(std::memcmp(quotes[1].data.data(), &update, sizeof update), 0);
 
     const CMarketMarketDataField zero = Zeroed<CMarketMarketDataField>();
     for (size_t i = 2; i < 5; ++i) {

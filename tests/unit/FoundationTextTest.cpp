@@ -164,6 +164,28 @@ TEST(FoundationText, SplitItemsAgreesWithOrvikSplitOnLongTexts) {
     }
 }
 
+// Texts of every length from 0 to 40 bytes are read without a byte past their end (short texts
+// in overlapping pieces, the last bytes of longer ones in a block that overlaps the one before),
+// with separators and a NUL at every position: the items must be those of the plain splitter.
+TEST(FoundationText, SplitItemsOfEveryLengthAgreeWithOrvikSplit) {
+    const std::string base = "a@bc@@def@ghij@@@klmnopq@r@stuvwxyz@@@A@";
+    for (size_t length = 0; length <= base.size(); ++length) {
+        for (size_t nul = 0; nul <= length; ++nul) {
+            std::string text = base.substr(0, length);
+            if (nul < length) text[nul] = '\0';
+            const auto exact = Unterminated(text);
+            std::vector<std::string> expected;
+            HP::OrvikSplit(text, expected, '@');
+            std::string_view items[64];
+            const HP::SplitResult r = HP::SplitItems(std::string_view(exact.get(), text.size()), '@', items, 64);
+            ASSERT_EQ(r.count, expected.size()) << "length " << length << ", NUL at " << nul;
+            for (size_t i = 0; i < r.count; ++i) ASSERT_EQ(items[i], expected[i]) << length << " " << nul << " " << i;
+            EXPECT_EQ(r.length, std::min(nul, length));
+            EXPECT_EQ(r.last, expected.empty() ? std::string() : expected.back());
+        }
+    }
+}
+
 TEST(FoundationText, SplitViewStoresAtMostCapacityItems) {
     std::string_view items[3] = {"unset", "unset", "unset"};
     EXPECT_EQ(HP::SplitView("a@b@c@d", '@', items, 2), 4u);
@@ -282,13 +304,33 @@ TEST(FoundationText, NumberReaders) {
                                    "123456789012345",
                                    "1234567890123456",
                                    "99999.999999999",
-                                   "3.14159265358979"};
+                                   "3.14159265358979",
+                                   "123456789012345678",
+                                   "-123456789012345678",
+                                   "1234567890123456789",
+                                   "9223372036854775807",
+                                   "-9223372036854775808",
+                                   "9223372036854775808",
+                                   "+-5",
+                                   "-+5",
+                                   " 12",
+                                   "\t-7",
+                                   "12 ",
+                                   "",
+                                   "-x",
+                                   "388.205",
+                                   "1234567890.5",
+                                   "-999999999",
+                                   "-1000000000",
+                                   "999999999999999999",
+                                   "9999999999999999999"};
     for (const char* sample : samples) {
         char* end = nullptr;
         const double expected = std::strtod(sample, &end);
         const double actual = HP::ToDouble(sample);
         EXPECT_EQ(std::memcmp(&actual, &expected, sizeof actual), 0) << sample << ": " << actual;
         EXPECT_EQ(HP::ToInt(sample), static_cast<int32_t>(std::strtol(sample, nullptr, 10))) << sample;
+        EXPECT_EQ(HP::ToInt64(sample), static_cast<int64_t>(std::strtoll(sample, nullptr, 10))) << sample;
     }
     for (int i = 0; i < 20000; ++i) {
         char text[32];

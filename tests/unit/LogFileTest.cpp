@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <string>
 #include <thread>
 #include <vector>
@@ -202,6 +203,82 @@ TEST_F(LogFileTest, FirstLineAfterMidnightOpensTheNewDayFile) {
     EXPECT_EQ(ReadLines(DayFile("20240310")),
               (std::vector<std::string>{"earlier", "【2024-03-10 00:00:00.001】 [动] after"}));
     EXPECT_EQ(m_log.m_lLogDate, 20240310);
+}
+
+// The stamp up to its seconds is made once per second of the clock and the milliseconds added per
+// line: lines of the same second, of the next one, of an earlier one, and across midnight both
+// ways must each carry their own time and go to their own day's file.
+TEST_F(LogFileTest, StampsAndDayFilesFollowTheClockLineByLine) {
+    const struct {
+        time_t seconds;
+        long micros;
+        const char* day;
+        const char* stamp;
+    } lines[] = {
+        {LocalSeconds(2024, 3, 9, 23, 59, 58), 1000, "20240309", "【2024-03-09 23:59:58.001】"},
+        {LocalSeconds(2024, 3, 9, 23, 59, 58), 999999, "20240309", "【2024-03-09 23:59:58.999】"},
+        {LocalSeconds(2024, 3, 9, 23, 59, 59), 0, "20240309", "【2024-03-09 23:59:59.000】"},
+        {LocalSeconds(2024, 3, 9, 23, 59, 58), 500000, "20240309", "【2024-03-09 23:59:58.500】"},
+        {LocalSeconds(2024, 3, 10, 0, 0, 0), 0, "20240310", "【2024-03-10 00:00:00.000】"},
+        {LocalSeconds(2024, 3, 10, 0, 0, 0), 42000, "20240310", "【2024-03-10 00:00:00.042】"},
+        {LocalSeconds(2024, 3, 9, 23, 59, 59), 999000, "20240309", "【2024-03-09 23:59:59.999】"},
+        {LocalSeconds(2024, 3, 10, 0, 0, 1), 7000, "20240310", "【2024-03-10 00:00:01.007】"},
+        {LocalSeconds(2025, 1, 1, 0, 0, 0), 123456, "20250101", "【2025-01-01 00:00:00.123】"},
+    };
+    std::map<std::string, std::vector<std::string>> expected;
+    for (size_t i = 0; i < sizeof lines / sizeof lines[0]; ++i) {
+        SetClock(lines[i].seconds, lines[i].micros);
+        const std::string text = "line " + std::to_string(i);
+        m_log.RecordActionLog(text);
+        expected[lines[i].day].push_back(std::string(lines[i].stamp) + " [动] " + text);
+    }
+    for (const auto& [day, dayLines] : expected) EXPECT_EQ(ReadLines(DayFile(day)), dayLines) << day;
+    EXPECT_EQ(m_log.m_lLogDate, 20250101);
+}
+
+// A line is written with one call whatever its length: short lines are put together first, long
+// ones go as their pieces; either way each line must come out whole and in order.
+TEST_F(LogFileTest, LinesOfEveryLengthAreWrittenWhole) {
+    const std::string stamp = "【2024-03-09 10:11:12.345】";
+    const std::string tag = " [收] ";
+    std::vector<std::string> expected;
+    for (size_t length : {size_t{0}, size_t{1}, size_t{4000}, 4096 - stamp.size() - tag.size() - 2,
+                          4096 - stamp.size() - tag.size() - 1, 4096 - stamp.size() - tag.size(), size_t{4097},
+                          size_t{100000}, size_t{3}}) {
+        std::string text(length, 'x');
+        for (size_t i = 0; i < length; i += 97) text[i] = static_cast<char>('a' + i % 26);
+        m_log.RecordRecvLog(text);
+        expected.push_back(stamp + tag + text);
+    }
+    EXPECT_EQ(ReadLines(DayFile("20240309")), expected);
+}
+
+// Messages with a credentials code anywhere are logged as their first 8 bytes: the codes are
+// found in every position, at the very end, and in texts long and short; near misses are not.
+TEST_F(LogFileTest, CredentialCodesAreFoundAnywhere) {
+    const std::string filler = "ORDER001@0@@@00000@&a@b@c@d@e@f@g@h@i@j@k@l@m@n@o@p@q@r@s@t";
+    std::vector<std::string> expected;
+    for (const char* code : {"LOGIN001", "LOGIN002", "LOGIN003", "LOGINHK1", "LogHisLs", "MODIFYPW", "SfVerify",
+                             "SetVeriQA", "RequVfCd"}) {
+        for (size_t at : {size_t{0}, size_t{1}, size_t{15}, size_t{16}, size_t{17}, size_t{31}, filler.size()}) {
+            const std::string text = filler.substr(0, at) + code + filler.substr(at);
+            m_log.RecordRecvLog(text);
+            expected.push_back(" [收] " + text.substr(0, 8));
+        }
+        const std::string atTheEnd = filler + code;
+        m_log.RecordRecvLog(atTheEnd);
+        expected.push_back(" [收] " + atTheEnd.substr(0, 8));
+        m_log.RecordRecvLog(code);
+        expected.push_back(std::string(" [收] ") + std::string(code).substr(0, 8));
+    }
+    for (const char* nearMiss : {"LOGIN00", "LOGIN004@x", "SetVeriQ", "MODIFYP@W", "logHisLs", "LOGINHK"}) {
+        const std::string text = filler + nearMiss;
+        m_log.RecordRecvLog(text);
+        expected.push_back(" [收] " + text);
+    }
+    std::vector<std::string> lines = ReadLines(DayFile("20240309"));
+    ASSERT_EQ(lines.size(), expected.size());
+    for (size_t i = 0; i < lines.size(); ++i) EXPECT_EQ(SplitStamp(lines[i]).second, expected[i]) << i;
 }
 
 TEST_F(LogFileTest, UnopenableLogDropsLinesUntilTheDateChanges) {

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "market/MarketPermissions.h"
 #include "market/MarketQuoteParser.h"
+#include "market/MarketQuoteSlate.h"
 
 using Quintara::CMarketMarketDataField;
 
@@ -199,6 +202,90 @@ TEST_F(MarketQuoteTest, LongValuesAreCutTo255Bytes) {
     ASSERT_TRUE(Parse(WithItem(Record(32), 12, item12)));
     EXPECT_EQ(std::string(q.DepthA1), "p1" + big.substr(0, 253));
     EXPECT_STREQ(q.DepthB1, "p2");
+}
+
+// The bytes a record must give, built the plain way: a zero-filled struct and each text that
+// ReadString finds copied in, cut to 255 bytes.
+std::vector<char> ExpectedBytes(const std::string& text, bool* accepted) {
+    std::vector<char> bytes(sizeof(CMarketMarketDataField), '\0');
+    MARKET::MarketInfo info;
+    *accepted = MarketQuoteParser::ReadString(text, info);
+    if (*accepted) {
+        for (size_t i = 0; i < MARKET::MarketInfo::kDelivered; ++i) {
+            const std::string_view item = info.m_item[i];
+            if (!item.empty()) std::memcpy(bytes.data() + i * 256, item.data(), std::min<size_t>(item.size(), 255));
+        }
+    }
+    return bytes;
+}
+
+// The first member (by index) where the struct differs from the expected bytes, or -1.
+int FirstDifference(const CMarketMarketDataField& q, const std::vector<char>& expected) {
+    for (size_t i = 0; i < MARKET::MarketInfo::kDelivered; ++i) {
+        if (std::memcmp(Member(q, i), expected.data() + i * 256, 256) != 0) return static_cast<int>(i);
+    }
+    return -1;
+}
+
+std::string Repeat(char c, size_t n) {
+    return std::string(n, c);
+}
+
+// The object keeps one quote struct and clears only what the previous record wrote: after every
+// record of a sequence its bytes must be exactly those of a zero-filled struct with that record's
+// texts, whatever came before.
+TEST(MarketQuoteSlateTest, EveryRecordOfASequenceGivesTheBytesOfAFreshStruct) {
+    const std::string full = Record(42);
+    const std::string depth = WithItem(full, 12, Parts(21));
+    const std::string long255 = WithItem(WithItem(WithItem(full, 0, Repeat('a', 255)), 5, Repeat('b', 300)), 40,
+                                         Repeat('c', 254));
+    const std::string withTexts = WithItem(WithItem(full, 2, Repeat('n', 40)), 12, Parts(21) + Repeat('x', 30));
+    const struct {
+        const char* name;
+        std::vector<std::string> records;
+    } cases[] = {
+        {"a quote after a longer quote", {long255, full, withTexts, depth}},
+        {"items of 15, 16 and 17 bytes, then shorter",
+         {WithItem(WithItem(WithItem(full, 3, Repeat('p', 15)), 4, Repeat('q', 16)), 41, Repeat('r', 17)), full}},
+        {"texts of 255 bytes and longer, then short ones",
+         {Record(42, Repeat('t', 255)), Record(42, Repeat('u', 400)), Record(32), long255, Record(33)}},
+        {"a shorter update after a full quote",
+         {depth, "a@b@c@d@e@f@g@h@Y", full, "a@b@c@d@e@f@g@h@i@jY", "k@l@m@n@M", long255, "z@y@x@w@v@uY"}},
+        {"depth, then item 12 of 20 parts", {depth, WithItem(full, 12, Parts(20)), depth}},
+        {"fewer optional items than before", {Record(5000, "TAIL"), Record(41), Record(34), Record(32), Record(40)}},
+        {"rejected records clear everything",
+         {long255, Record(42, "xD"), depth, Record(31), "a@b@c@d@e@f@g@h@Y", Record(4, "M"), full, ""}},
+        {"a record cut by a NUL", {long255, full.substr(0, 100) + std::string(1, '\0') + full, depth}},
+        {"a record shorter than 16 bytes", {long255, "a@b@c@d@M", "a@b@c@dM@M", "@@@@M", full}},
+    };
+    for (const auto& c : cases) {
+        MarketQuoteSlate slate;
+        for (size_t r = 0; r < c.records.size(); ++r) {
+            bool accepted = false;
+            const std::vector<char> expected = ExpectedBytes(c.records[r], &accepted);
+            EXPECT_EQ(slate.Fill(c.records[r]), accepted) << c.name << ", record " << r;
+            EXPECT_EQ(FirstDifference(*slate.Quote(), expected), -1) << c.name << ", record " << r;
+        }
+        slate.Clear();
+        EXPECT_EQ(FirstDifference(*slate.Quote(), std::vector<char>(sizeof(CMarketMarketDataField), '\0')), -1)
+            << c.name << ", cleared";
+    }
+}
+
+// Texts are read in 16-byte pieces where 16 bytes from their start lie inside the record: a
+// record that is exactly as long as its items must not be read past its end (the sanitizers see
+// such a read), and its last items must still come out whole.
+TEST(MarketQuoteSlateTest, RecordsEndingAtTheirLastByteAreReadWhole) {
+    MarketQuoteSlate slate;
+    for (size_t length = 0; length < 40; ++length) {
+        const std::string record = Record(41) + "@" + Repeat('e', length) + "Z";
+        const auto exact = std::make_unique<char[]>(record.size());
+        std::memcpy(exact.get(), record.data(), record.size());
+        bool accepted = false;
+        const std::vector<char> expected = ExpectedBytes(record, &accepted);
+        ASSERT_TRUE(slate.Fill(std::string_view(exact.get(), record.size())));
+        EXPECT_EQ(FirstDifference(*slate.Quote(), expected), -1) << length;
+    }
 }
 
 TEST(MarketPermissionsTest, ReadsStockAndDerivateEntries) {
