@@ -41,6 +41,14 @@ extern "C" ssize_t sendmsg(int fd, const struct msghdr* message, int flags) {
     return real(fd, message, flags);
 }
 
+// Frames that fit a small area go out with send() rather than sendmsg(): the fault covers both.
+extern "C" ssize_t send(int fd, const void* data, size_t length, int flags) {
+    static const auto real = Next<ssize_t (*)(int, const void*, size_t, int)>("send");
+    int armed = fd;
+    if (fd >= 0 && g_sendFd.compare_exchange_strong(armed, -1)) return 0;
+    return real(fd, data, length, flags);
+}
+
 namespace SyscallFaults {
 
 void FailNextPoll(int fd, int error) {
