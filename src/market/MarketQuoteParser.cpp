@@ -182,9 +182,13 @@ public:
             clean = 16;
         } else {
             CopyText(member, item.data(), n);
+            // The terminator even where the member is zero already: an application that appended
+            // to the text it was handed cannot lengthen this one.
+            member[n] = '\0';
         }
 #else
         CopyText(member, item.data(), n);
+        member[n] = '\0';
 #endif
         const size_t held = m_extents.length[index];
         if (held > clean) std::memset(member + clean, 0, held - clean);

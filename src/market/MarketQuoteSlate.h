@@ -12,7 +12,9 @@
 // record wrote gives the same bytes for a small part of the cost.
 //
 // The struct belongs to the object; the application reads it during the callback and does not
-// write into it. Receive thread only.
+// write into it (what it wrote into a member the next record leaves empty would show there; every
+// text a record writes is ended with its own NUL, so appending to a text does not lengthen the
+// next one). Receive thread only.
 class MarketQuoteSlate {
 public:
     MarketQuoteSlate();

@@ -272,6 +272,29 @@ TEST(MarketQuoteSlateTest, EveryRecordOfASequenceGivesTheBytesOfAFreshStruct) {
     }
 }
 
+// The struct is the application's to read only; one that appends to the texts it was handed (the
+// way strcat would) must not lengthen the texts of the next quote that fills the same members.
+TEST(MarketQuoteSlateTest, TextsAppendedToByTheApplicationEndWhereTheNextQuoteEndsThem) {
+    const std::string full = Record(42);
+    const std::string first = WithItem(WithItem(full, 0, Repeat('a', 100)), 3, Repeat('b', 20));
+    const std::string next = WithItem(WithItem(full, 0, Repeat('c', 120)), 3, Repeat('d', 30));
+    MarketQuoteSlate slate;
+    ASSERT_TRUE(slate.Fill(first));
+    CMarketMarketDataField* q = slate.Quote();
+    for (size_t i = 0; i < sizeof *q / 256; ++i) {
+        char* member = reinterpret_cast<char*>(q) + i * 256;
+        const size_t n = std::strlen(member);
+        if (n > 0) std::memset(member + n, 'w', 255 - n);  // appended up to the member's end
+    }
+    bool accepted = false;
+    for (const std::string& record : {next, full}) {
+        const std::vector<char> expected = ExpectedBytes(record, &accepted);
+        ASSERT_TRUE(slate.Fill(record));
+        for (size_t i = 0; i < sizeof *q / 256; ++i)
+            EXPECT_STREQ(reinterpret_cast<const char*>(q) + i * 256, expected.data() + i * 256) << "member " << i;
+    }
+}
+
 // Texts are read in 16-byte pieces where 16 bytes from their start lie inside the record: a
 // record that is exactly as long as its items must not be read past its end (the sanitizers see
 // such a read), and its last items must still come out whole.
