@@ -1,22 +1,9 @@
 #include "RecorderOptions.h"
 
-#include <cerrno>
 #include <cmath>
 #include <cstdlib>
 
-namespace {
-
-bool ReadNumber(const char* text, double low, double high, double& out) {
-    if (text == nullptr || *text == '\0') return false;
-    char* end = nullptr;
-    errno = 0;
-    const double v = std::strtod(text, &end);
-    if (errno != 0 || end == text || *end != '\0' || !std::isfinite(v) || v < low || v > high) return false;
-    out = v;
-    return true;
-}
-
-}  // namespace
+#include "CommandLine.h"
 
 const char* RecorderOptions::Usage() {
     return "usage: quintara-record [options] ADDRESS FILE CONTRACT...\n"
@@ -62,14 +49,14 @@ bool RecorderOptions::Parse(int argc, char** argv, std::string& error) {
         } else if (arg == "--broker") {
             if (!text(broker)) return false;
         } else if (arg == "--count") {
-            if (!ReadNumber(value, 1, 1e15, number) || number != std::floor(number)) {
+            if (!CommandLine::ReadNumber(value, 1, 1e15, number) || number != std::floor(number)) {
                 error = "--count needs a whole number of at least 1";
                 return false;
             }
             count = static_cast<long long>(number);
             ++i;
         } else if (arg == "--duration") {
-            if (!ReadNumber(value, 0.001, 86400.0 * 365, number)) {
+            if (!CommandLine::ReadNumber(value, 0.001, 86400.0 * 365, number)) {
                 error = "--duration needs a positive number of seconds";
                 return false;
             }

@@ -6,19 +6,10 @@
 #include <cstdio>
 #include <string>
 
+#include "CommandLine.h"
 #include "QuoteRecorder.h"
 #include "RecorderOptions.h"
 #include "RecordingWriter.h"
-
-namespace {
-
-volatile std::sig_atomic_t g_stop = 0;
-
-void OnSignal(int) {
-    g_stop = 1;
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
     RecorderOptions options;
@@ -39,11 +30,7 @@ int main(int argc, char** argv) {
     }
     if (!note.empty()) std::printf("[record] %s: %s\n", options.file.c_str(), note.c_str());
 
-    struct sigaction sa {};
-    sa.sa_handler = OnSignal;
-    sigemptyset(&sa.sa_mask);
-    sigaction(SIGINT, &sa, nullptr);
-    sigaction(SIGTERM, &sa, nullptr);
+    CommandLine::CatchStopSignals();
 
     // Logging is off unless asked for: with it on, every quote becomes one flushed log line.
     Quintara::CMarketApi* api = Quintara::CMarketApi::CreateMarketApi(options.log, "quintara-record.log");
@@ -56,7 +43,7 @@ int main(int argc, char** argv) {
         api->Release();
         return 1;
     }
-    const int status = recorder.Run(g_stop);
+    const int status = recorder.Run(CommandLine::StopFlag());
     // After Release no callback runs: nothing more is appended.
     api->Release();
     writer.Flush();

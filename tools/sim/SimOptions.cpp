@@ -1,23 +1,10 @@
 #include "SimOptions.h"
 
-#include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 
-namespace {
-
-bool ReadNumber(const char* text, double low, double high, double& out) {
-    if (text == nullptr || *text == '\0') return false;
-    char* end = nullptr;
-    errno = 0;
-    const double v = std::strtod(text, &end);
-    if (errno != 0 || end == text || *end != '\0' || !std::isfinite(v) || v < low || v > high) return false;
-    out = v;
-    return true;
-}
-
-}  // namespace
+#include "CommandLine.h"
 
 const char* SimOptions::Usage() {
     return "usage: quintara-sim [options]\n"
@@ -52,21 +39,21 @@ bool SimOptions::Parse(int argc, char** argv, std::string& error) {
         } else if (arg == "--strict-encryption") {
             strictEncryption = true;
         } else if (arg == "--port") {
-            if (!ReadNumber(value, 0, 65533, number) || number != std::floor(number)) {
+            if (!CommandLine::ReadNumber(value, 0, 65533, number) || number != std::floor(number)) {
                 error = "--port needs a port number from 0 to 65533";
                 return false;
             }
             port = static_cast<int>(number);
             ++i;
         } else if (arg == "--rate") {
-            if (!ReadNumber(value, 0, 1000, number)) {
+            if (!CommandLine::ReadNumber(value, 0, 1000, number)) {
                 error = "--rate needs a number from 0 to 1000";
                 return false;
             }
             rate = number;
             ++i;
         } else if (arg == "--drop-after" || arg == "--force-logout-after") {
-            if (!ReadNumber(value, 0.001, 86400.0 * 365, number)) {
+            if (!CommandLine::ReadNumber(value, 0.001, 86400.0 * 365, number)) {
                 error = arg + " needs a positive number of seconds";
                 return false;
             }
@@ -87,7 +74,7 @@ bool SimOptions::Parse(int argc, char** argv, std::string& error) {
             replayFile = value;
             ++i;
         } else if (arg == "--speed") {
-            if (!ReadNumber(value, 0, 1e6, number)) {
+            if (!CommandLine::ReadNumber(value, 0, 1e6, number)) {
                 error = "--speed needs a number from 0 to 1000000";
                 return false;
             }

@@ -4,21 +4,12 @@
 #include <cstdio>
 #include <string>
 
+#include "CommandLine.h"
 #include "RecordingReader.h"
 #include "SimLog.h"
 #include "SimOptions.h"
 #include "SimServer.h"
 #include "UserBook.h"
-
-namespace {
-
-volatile std::sig_atomic_t g_stop = 0;
-
-void OnSignal(int) {
-    g_stop = 1;
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
     SimOptions options;
@@ -45,11 +36,7 @@ int main(int argc, char** argv) {
         }
         SimLog("replay of " + std::to_string(records) + " quotes from " + options.replayFile);
     }
-    struct sigaction sa {};
-    sa.sa_handler = OnSignal;
-    sigemptyset(&sa.sa_mask);
-    sigaction(SIGINT, &sa, nullptr);
-    sigaction(SIGTERM, &sa, nullptr);
+    CommandLine::CatchStopSignals();
     std::signal(SIGPIPE, SIG_IGN);
 
     SimServer server(options, users);
@@ -60,6 +47,6 @@ int main(int argc, char** argv) {
     std::fputs(server.AddressLines().c_str(), stdout);
     std::fflush(stdout);
     SimLog("ready");
-    server.Run(g_stop);
+    server.Run(CommandLine::StopFlag());
     return 0;
 }
