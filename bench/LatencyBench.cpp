@@ -3,9 +3,7 @@
 // market object the receiver is its OnRspMarketData; for the limit, a plain receive loop (blocking
 // reads into a 4 MiB buffer, frame scanning, the stamp read after the head). At a moderate rate
 // (50,000 quotes a second) each quote travels alone; at full rate they queue.
-#include <arpa/inet.h>
 #include <benchmark/benchmark.h>
-#include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -17,6 +15,7 @@
 #include <vector>
 
 #include "AllocCounter.h"
+#include "BenchLoopback.h"
 #include "LatencySamples.h"
 #include "LatencySink.h"
 #include "QuintaraApi.h"
@@ -33,16 +32,6 @@ namespace {
 // Quotes per iteration: a tenth of a second at the moderate rate.
 size_t QuotesPerIteration(uint64_t perSecond) {
     return perSecond == 0 ? 20000 : static_cast<size_t>(perSecond / 10);
-}
-
-template <class F>
-bool WaitUntil(F&& done, int timeoutMs = 5000) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        std::this_thread::sleep_for(std::chrono::microseconds(20));
-    }
-    return true;
 }
 
 // Sends the stamped quotes from the benchmark's thread, iteration after iteration, and waits for
@@ -80,9 +69,9 @@ void BM_LatencySdk(benchmark::State& state) {
     api->RegisterSpi(&sink);
     api->RegisterNameServer(server.Address().c_str());
     api->Init();
-    if (server.WaitForClient(5000) && WaitUntil([&] { return sink.Connects() >= 1; })) {
+    if (server.WaitForClient(5000) && BenchLoopback::WaitUntil([&] { return sink.Connects() >= 1; })) {
         server.SendFrame("LOGINHK1@@@@@@@@@@1&stock|OK;derivate|OK");
-        if (WaitUntil([&] { return sink.Logins() >= 1; })) {
+        if (BenchLoopback::WaitUntil([&] { return sink.Logins() >= 1; })) {
             Drive(state, server.ClientFd(), sink.samples);
         } else {
             state.SkipWithError("no login answer");
@@ -112,18 +101,9 @@ private:
 void BM_LatencyRaw(benchmark::State& state) {
     FakeServer server;
     if (!server.Start()) return state.SkipWithError("no loopback server");
-    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const int fd = BenchLoopback::ConnectLikeTheLibrary(server, false);
+    if (fd < 0) return state.SkipWithError("no connection");
     const int size = static_cast<int>(CAsynSocket::kRecvBufferSize);
-    ::setsockopt(fd, SOL_SOCKET, SO_SNDBUF, &size, sizeof size);
-    ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &size, sizeof size);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    addr.sin_port = htons(server.Port());
-    if (::connect(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) != 0 || !server.WaitForClient(5000)) {
-        ::close(fd);
-        return state.SkipWithError("no connection");
-    }
     LatencySamples samples;
     StampScan scan(samples);
     std::thread reader([&] {

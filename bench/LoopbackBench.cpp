@@ -1,8 +1,6 @@
 // Quotes over a loopback TCP connection: a server writes a stream of quotes into a logged-in market
 // object, and the same stream into a plain receive loop for the raw rate of the machine (the limit).
-#include <arpa/inet.h>
 #include <benchmark/benchmark.h>
-#include <netinet/in.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -17,17 +15,18 @@
 #include <vector>
 
 #include "AllocCounter.h"
+#include "BenchLoopback.h"
 #include "BenchStreams.h"
 #include "CountWaiter.h"
 #include "MarketCounter.h"
 #include "QuintaraApi.h"
 #include "StockCounter.h"
 #include "kit/FakeServer.h"
+#include "net/CAsynSocket.h"
 #include "net/FrameScanner.h"
 #include "net/NetTiming.h"
 
 using namespace Quintara;
-using Clock = std::chrono::steady_clock;
 
 namespace {
 
@@ -45,16 +44,6 @@ double ProcessCpuNs() {
     getrusage(RUSAGE_SELF, &usage);
     return (static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e9 +
             static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e3);
-}
-
-template <class F>
-bool WaitFor(F&& done, int timeoutMs = 5000) {
-    const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (!done()) {
-        if (Clock::now() > deadline) return false;
-        std::this_thread::sleep_for(std::chrono::microseconds(20));
-    }
-    return true;
 }
 
 constexpr size_t kStreamQuotes = 20000;
@@ -76,12 +65,12 @@ void BM_EndToEndSdk(benchmark::State& state) {
     api->RegisterSpi(&sink);
     api->RegisterNameServer(server.Address().c_str());
     api->Init();
-    if (!server.WaitForClient(5000) || !WaitFor([&] { return sink.Connects() >= 1; })) {
+    if (!server.WaitForClient(5000) || !BenchLoopback::WaitUntil([&] { return sink.Connects() >= 1; })) {
         api->Release();
         return state.SkipWithError("no connection");
     }
     server.SendFrame("LOGINHK1@@@@@@@@@@1&stock|OK;derivate|OK");
-    if (!WaitFor([&] { return sink.Logins() >= 1; })) {
+    if (!BenchLoopback::WaitUntil([&] { return sink.Logins() >= 1; })) {
         api->Release();
         return state.SkipWithError("no login answer");
     }
@@ -119,18 +108,9 @@ void BM_EndToEndRaw(benchmark::State& state) {
     const std::string& stream = QuoteStream();
     FakeServer server;
     if (!server.Start()) return state.SkipWithError("no loopback server");
-    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    const int size = 4194304;
-    ::setsockopt(fd, SOL_SOCKET, SO_SNDBUF, &size, sizeof size);
-    ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &size, sizeof size);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    addr.sin_port = htons(server.Port());
-    if (::connect(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) != 0 || !server.WaitForClient(5000)) {
-        ::close(fd);
-        return state.SkipWithError("no connection");
-    }
+    const int fd = BenchLoopback::ConnectLikeTheLibrary(server, false);
+    if (fd < 0) return state.SkipWithError("no connection");
+    const int size = static_cast<int>(CAsynSocket::kRecvBufferSize);
     FrameCount frames;
     std::thread reader([&] {
         std::vector<uint8_t> buffer(static_cast<size_t>(size));

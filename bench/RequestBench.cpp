@@ -1,10 +1,7 @@
 // The request path over loopback: ReqOrderInsert on a connected stock object, and beside it its
 // limit, send() of the same frame bytes on an identical connected socket. The server end counts
 // the frames of both and checks that each arrived whole.
-#include <arpa/inet.h>
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -20,6 +17,7 @@
 #include <vector>
 
 #include "AllocCounter.h"
+#include "BenchLoopback.h"
 #include "FrameTally.h"
 #include "Percentiles.h"
 #include "QuintaraApi.h"
@@ -37,16 +35,6 @@ namespace {
 constexpr size_t kSamples = size_t{1} << 21;
 // Time for the last frames to reach the server end.
 constexpr int kDrainMs = 10000;
-
-template <class F>
-bool WaitFor(F&& done, int timeoutMs = 5000) {
-    const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (!done()) {
-        if (Clock::now() > deadline) return false;
-        std::this_thread::sleep_for(std::chrono::microseconds(20));
-    }
-    return true;
-}
 
 void FillOrder(CStockReqOrderInsertField& f) {
     std::memset(&f, 0, sizeof f);
@@ -76,9 +64,9 @@ public:
         m_pApi->RegisterSpi(&sink);
         m_pApi->RegisterNameServer(server.Address().c_str());
         m_pApi->Init();
-        if (!server.WaitForClient(5000) || !WaitFor([&] { return sink.Connects() >= 1; })) return;
+        if (!server.WaitForClient(5000) || !BenchLoopback::WaitUntil([&] { return sink.Connects() >= 1; })) return;
         server.SendFrame("LOGINHK1@@@@0@@@@@@1&");
-        m_bReady = WaitFor([&] { return sink.Logins() >= 1; });
+        m_bReady = BenchLoopback::WaitUntil([&] { return sink.Logins() >= 1; });
     }
     ~ConnectedStock() {
         m_pApi->Release();
@@ -154,27 +142,6 @@ std::string OrderFrame() {
     return "{(len=" + std::to_string(payload->size()) + ")" + *payload + "}";
 }
 
-// A client socket set up as the library sets up its own (4 MiB buffers, non-blocking), connected
-// to `server`; -1 on failure.
-int ConnectLikeTheLibrary(FakeServer& server) {
-    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, IPPROTO_TCP);
-    if (fd < 0) return -1;
-    const int size = static_cast<int>(CAsynSocket::kRecvBufferSize);
-    ::setsockopt(fd, SOL_SOCKET, SO_SNDBUF, &size, sizeof size);
-    ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &size, sizeof size);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    addr.sin_port = htons(server.Port());
-    const int flags = ::fcntl(fd, F_GETFL, 0);
-    if (::connect(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) != 0 || flags < 0 ||
-        ::fcntl(fd, F_SETFL, flags | O_NONBLOCK) != 0 || !server.WaitForClient(5000)) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
-}
-
 // The limit: one send() of the frame's bytes per call on an identical socket (waiting for room,
 // as the library does, when the send buffer is full).
 void BM_RawSend(benchmark::State& state) {
@@ -182,7 +149,7 @@ void BM_RawSend(benchmark::State& state) {
     if (frame.empty()) return state.SkipWithError("the order frame could not be captured");
     FakeServer server;
     if (!server.Start()) return state.SkipWithError("no loopback server");
-    const int fd = ConnectLikeTheLibrary(server);
+    const int fd = BenchLoopback::ConnectLikeTheLibrary(server, true);
     if (fd < 0) return state.SkipWithError("no connection");
     {
         FrameTally tally(server.ClientFd());
