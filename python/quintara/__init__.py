@@ -19,3 +19,6 @@ def _adopt_classes() -> None:
 
 _adopt_classes()
 del _adopt_classes
+
+from . import errors  # noqa: E402  (English texts; imported here so that quintara.errors is there)
+from .errors import QuintaraError  # noqa: E402
