@@ -63,6 +63,7 @@ with quintara.CMarketApi.CreateMarketApi(False, "") as api:
     f = quintara.CMarketReqMarketDataField(MarketType="S", SubscribeAction="1", Contracts=["HKEX,00700"])
     assert api.ReqMarketData(f, 1) == 0 and quintara.errors.from_refused(f).reason == "not_logged_in"
 assert list(inspect.signature(quintara.CStockApi.ReqOrderInsert).parameters) == ["self", "field", "request_id"]
+assert list(inspect.signature(quintara.CStockRspInfoField).parameters) == ["ErrorID", "ErrorMsg"]
 print("   ", sys.version.split()[0], quintara.__version__, "ok")
 '
 declare -A seen=(["$(readlink -f /usr/bin/python3)"]=1)
