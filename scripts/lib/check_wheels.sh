@@ -5,7 +5,8 @@
 #      tree, with the wheel's build folder hidden, the whole Python suite, stubtest and mypy over the
 #      examples run against the installed package.
 #   2. Every other CPython 3.9 to 3.13 found on the machine (/usr/bin/python3.X, pyenv's versions)
-#      builds the wheel and imports it in a venv of its own. Versions not present are skipped.
+#      builds the wheel of its version (unless an interpreter of the same version did) and imports
+#      it in a venv of its own. Versions not present are skipped.
 # The wheels share one build folder (build/wheel), so the library is built once and only the
 # extension again for each interpreter. Each build's time is printed.
 #
@@ -23,13 +24,19 @@ mkdir -p "$wheels" "$work/run"
 restore() { if [ -d "$build.hidden" ]; then mv "$build.hidden" "$build"; fi; }
 trap restore EXIT
 
-# build_wheel PYTHON: the wheel of PYTHON's version into $wheels; prints its path.
+# build_wheel PYTHON: the wheel of PYTHON's version into $wheels, unless one of that version is
+# there already (built by another interpreter of the same version); prints its path.
 build_wheel() {
-    local python=$1 start=$SECONDS tag
+    local python=$1 start=$SECONDS tag version
     tag=$("$python" -c 'import sys; print("cp%d%d" % sys.version_info[:2])')
-    "$python" -m pip wheel --no-deps --no-index --no-cache-dir -q -w "$wheels" \
-        --config-settings build-dir="$build" "$source_dir" >&2
-    echo "   wheel for $("$python" -c 'import sys; print(sys.version.split()[0])') built in $((SECONDS - start)) s" >&2
+    version=$("$python" -c 'import sys; print(sys.version.split()[0])')
+    if ! ls "$wheels"/quintara-*-"$tag"-"$tag"-linux_x86_64.whl >/dev/null 2>&1; then
+        "$python" -m pip wheel --no-deps --no-index --no-cache-dir -q -w "$wheels" \
+            --config-settings build-dir="$build" "$source_dir" >&2
+        echo "   wheel for $version built in $((SECONDS - start)) s" >&2
+    else
+        echo "   $version takes the $tag wheel built already" >&2
+    fi
     ls "$wheels"/quintara-*-"$tag"-"$tag"-linux_x86_64.whl
 }
 
