@@ -405,12 +405,14 @@ PyObject* SetState(PyObject* self, PyObject* state) {
     return Py_NewRef(Py_None);
 }
 
+// Each documentation starts with a text signature ("name($self, ...)\n--\n\n"), from which Python
+// derives inspect.signature of the method.
 PyMethodDef kMethods[] = {
-    {"to_dict", ToDict, METH_NOARGS, "A dict of every member, in declaration order."},
-    {"__copy__", Copy, METH_NOARGS, "An independent copy."},
-    {"__deepcopy__", DeepCopy, METH_O, "An independent copy."},
-    {"__reduce__", Reduce, METH_NOARGS, nullptr},
-    {"__setstate__", SetState, METH_O, nullptr},
+    {"to_dict", ToDict, METH_NOARGS, "to_dict($self, /)\n--\n\nA dict of every member, in declaration order."},
+    {"__copy__", Copy, METH_NOARGS, "__copy__($self, /)\n--\n\nAn independent copy."},
+    {"__deepcopy__", DeepCopy, METH_O, "__deepcopy__($self, memo, /)\n--\n\nAn independent copy."},
+    {"__reduce__", Reduce, METH_NOARGS, "__reduce__($self, /)\n--\n\nThe class and every member, for pickle."},
+    {"__setstate__", SetState, METH_O, "__setstate__($self, state, /)\n--\n\nSets the members named in a dict."},
     {nullptr, nullptr, 0, nullptr},
 };
 
@@ -475,6 +477,19 @@ bool DefineStructTypes(PyObject* module, const char* moduleName, const StructSpe
         PyObject* type = PyType_FromSpec(&spec);
         if (type == nullptr) return false;
         auto* t = reinterpret_cast<PyTypeObject*>(type);
+#if PY_VERSION_HEX < 0x030A0000
+        // Python 3.9 keeps the documentation of a new class without its leading text signature, so
+        // that __text_signature__ (and inspect.signature) miss it: the class gets the whole text
+        // back (__doc__ was set already; the class frees tp_doc with PyObject_Free).
+        auto* whole = static_cast<char*>(PyObject_Malloc(doc.size() + 1));
+        if (whole == nullptr) {
+            PyErr_NoMemory();
+            return false;
+        }
+        std::memcpy(whole, doc.c_str(), doc.size() + 1);
+        PyObject_Free(const_cast<char*>(t->tp_doc));
+        t->tp_doc = whole;
+#endif
         g_types.push_back(t);
         g_specs.push_back(&s);
         g_indexOfType[t] = g_types.size() - 1;
