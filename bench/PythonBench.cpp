@@ -2,10 +2,12 @@
 // pushed through a market object's receive pipeline on this thread, delivered by the Python
 // module's event sink to a Python event object that reads one member of each quote, or all 66.
 //
-// The module is embedded: the benchmark links the binding code with the library's objects, so that
+// The extension is embedded: the benchmark links the binding code with the library's objects, so that
 // it can feed the object through the internal receive entry (not exported from libquintara.so) and
-// measure on the thread that runs the callbacks, exactly as the C++ row does. The shipped module
-// (python/, linked against libquintara.so) runs the same binding code.
+// measure on the thread that runs the callbacks, exactly as the C++ row does. The embedded module
+// stands in for `quintara._core` inside the package assembled in the build tree, whose pure-Python
+// part is imported as shipped; the shipped extension (python/, linked against libquintara.so) runs
+// the same binding code.
 #include <benchmark/benchmark.h>
 #include <pybind11/embed.h>
 
@@ -18,10 +20,6 @@
 #include "market/CMarketApiImp.h"
 
 namespace py = pybind11;
-
-PYBIND11_EMBEDDED_MODULE(quintara, m) {
-    QuintaraPython::DefineModule(m);
-}
 
 namespace {
 
@@ -59,10 +57,18 @@ void Feed(CAsynSocket& api, const std::string& stream) {
 }
 
 // The interpreter, started once and kept for the life of the process; this thread holds its lock
-// outside the timed feeds.
+// outside the timed feeds. The binding code is registered as `quintara._core` before the package is
+// imported, so the package's `from . import _core` finds it and loads nothing from the disk.
 void StartPython() {
     static const bool started = [] {
         py::initialize_interpreter();
+        static py::module_::module_def definition;
+        auto core = py::module_::create_extension_module("quintara._core", nullptr, &definition);
+        QuintaraPython::DefineModule(core);
+        auto sys = py::module_::import("sys");
+        sys.attr("modules")["quintara._core"] = core;
+        sys.attr("path").attr("insert")(0, QUINTARA_PYTHON_PACKAGE_PARENT);
+        py::module_::import("quintara");
         return true;
     }();
     (void)started;

@@ -1,6 +1,7 @@
-// The extension module `quintara`, linked against libquintara.so.
+// The extension module `quintara._core`, linked against libquintara.so; the package `quintara`
+// (python/quintara/__init__.py) re-exports its names.
 #include "Bindings.h"
 
-PYBIND11_MODULE(quintara, m) {
+PYBIND11_MODULE(_core, m) {
     QuintaraPython::DefineModule(m);
 }

@@ -7,7 +7,7 @@
 // turned into an owned copy (the application kept a reference), so a struct handed to a callback
 // stays valid afterwards. Writing to a view copies it first: the library's struct is never changed
 // from Python. Every access happens with the interpreter lock held.
-#include <Python.h>
+#include "PythonCompat.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -17,7 +17,7 @@ import pytest
 import quintara
 
 # Child processes (the examples) import the same module, whatever their working folder.
-os.environ["PYTHONPATH"] = os.pathsep.join([os.path.dirname(os.path.abspath(quintara.__file__))] +
+os.environ["PYTHONPATH"] = os.pathsep.join([os.path.dirname(os.path.dirname(os.path.abspath(quintara.__file__)))] +
                                            os.environ.get("PYTHONPATH", "").split(os.pathsep))
 
 HERE = os.path.dirname(os.path.abspath(__file__))

@@ -93,19 +93,20 @@ pc_version=$(pkg-config --modversion quintara)
 run_consumer "$work/pc-consumer"
 
 if grep -q '^QUINTARA_BUILD_PYTHON:BOOL=ON$' "$build_dir/CMakeCache.txt"; then
-    step "installed Python module"
-    module=$(find "$prefix" -name 'quintara.cpython-*.so' -print -quit)
-    [ -n "$module" ] || { echo "the Python module is not installed"; exit 1; }
+    step "installed Python package"
+    module=$(find "$prefix" -path '*/quintara/_core.cpython-*.so' -print -quit)
+    [ -n "$module" ] || { echo "the Python package is not installed"; exit 1; }
+    package=$(dirname "$module")
     resolved=$(ldd "$module" | awk '$1 == "libquintara.so.1" { print $3 }')
     if [ "$(readlink -f "$resolved")" != "$(readlink -f "$libdir/libquintara.so.1")" ]; then
         echo "$module loads libquintara from '$resolved'"
         exit 1
     fi
     python=$(sed -n 's/^Python3_EXECUTABLE:[A-Z]*=//p' "$build_dir/CMakeCache.txt")
-    out=$(cd "$work/run" && PYTHONPATH="$(dirname "$module")" "${python:-python3}" -c \
-        'import quintara; print(quintara.__file__); print(quintara.CMarketApi.GetVersion())')
+    out=$(cd "$work/run" && PYTHONPATH="$(dirname "$package")" "${python:-python3}" -c \
+        'import quintara; print(quintara._core.__file__); print(quintara.CMarketApi.GetVersion())')
     echo "$out"
-    [ "$(sed -n 1p <<<"$out")" = "$module" ] || { echo "imported another quintara module"; exit 1; }
+    [ "$(sed -n 1p <<<"$out")" = "$module" ] || { echo "imported another quintara package"; exit 1; }
     [ "$(sed -n 2p <<<"$out")" = "$version" ] || { echo "no version $version from the Python module"; exit 1; }
 fi
 
