@@ -1,13 +1,20 @@
 #!/usr/bin/env python3
 """Writes the Python bindings' tables from the public headers.
 
-usage: gen_bindings.py OUTPUT.inc HEADER.h...
+usage: gen_bindings.py OUTPUT.inc [--stubs OUTPUT.pyi] HEADER.h...
 
 Reads the public structs, the event interfaces and the API classes of include/*.h and writes one
 C++ file that the binding sources include: the member table of every struct (names only: the
 compiler takes each member's offset, size and kind from the header itself), one event sink class
 per event interface, the method definitions of the three API classes, and the Python source of the
-event interface base classes, with the header comments as documentation.
+event interface base classes, with the header comments as documentation. With --stubs it also
+writes the type stubs of the module (.pyi) from the same reading: every class, operation, callback
+and struct member with its Python type and its documentation.
+
+Documentation comments (///) are preferred to plain ones (//) where a declaration has both, and a
+few statements that hold in C++ only are given as they hold in Python (a struct handed to a callback
+stays valid after the call there). Every operation's documentation starts with a text signature
+("Name(args)\n--\n\n"), from which Python derives inspect.signature of a compiled function.
 
 Anything in a struct or class body that this script does not understand stops it with an error
 that names the header and the line, so that a header change can never leave the bindings silently
@@ -26,8 +33,9 @@ PYTHON_EVENT_NOTE = [
     "",
     "In Python: subclass this class and override the callbacks you need, by their C++ names and",
     "with the C++ parameters. Which callbacks an object overrides is read when it is registered",
-    "(RegisterSpi). A struct handed to a callback stays valid after the callback has returned. An",
-    "exception raised in a callback goes to sys.unraisablehook; the receive thread goes on.",
+    "(RegisterSpi). A struct handed to a callback stays valid after the callback has returned: the",
+    "binding copies it when the callback keeps it (or assigns to it). An exception raised in a",
+    "callback goes to sys.unraisablehook; the receive thread goes on.",
 ]
 
 
@@ -40,6 +48,8 @@ class Struct:
         self.name = name
         self.doc = doc
         self.members = []  # names
+        self.member_types = []  # Python types, by member
+        self.member_docs = []   # the member's one-line description, by member
 
 
 class Method:
@@ -68,6 +78,48 @@ DESTRUCTOR = re.compile(r"^(virtual\s+)?~\w+\(\)\s*(override\s*)?(\{\s*\}|=\s*de
 def comment_text(comment):
     """The text of a // comment, /// and ///< (the reference documentation's markers) included."""
     return re.sub(r"^//[/!]?<?", "", comment).strip()
+
+
+def is_doc_comment(comment):
+    return re.match(r"^//[/!]", comment) is not None
+
+
+def documentation(comment):
+    """The text of a declaration's comment lines [(is_doc, text)]: the documentation comments when
+    there are any (a plain comment beside them is a note for readers of the header, often the same
+    text in other words), else the plain ones."""
+    docs = [text for is_doc, text in comment if is_doc]
+    return docs if docs else [text for _, text in comment]
+
+
+# Statements of the header that hold for C++ only, as they hold in Python: the binding copies a
+# struct that a callback keeps, so a struct handed to a callback stays valid after the call (and a
+# text argument is a str, which is a copy anyway).
+KEPT = "the binding copies a struct that the callback keeps"
+PYTHON_READING = [
+    (r"The (?:structs|pointers) passed are\s+valid\s+only\s+during\s+the\s+call(?::\s+copy\s+what\s+you\s+keep)?\.",
+     "In Python the structs passed stay valid after the call (see below)."),
+    (r",\s+valid\s+only\s+during\s+the\s+call\.", f". In Python it stays valid after the call ({KEPT})."),
+    (r"Valid\s+only\s+during\s+the\s+call\.", "In Python a str, which stays valid after the call."),
+    (r"valid\s+only\s+during\s+the\s+call", f"valid after the call in Python ({KEPT})"),
+]
+
+
+def python_reading(lines):
+    text = "\n".join(lines)
+    for pattern, replacement in PYTHON_READING:
+        text = re.sub(pattern, replacement, text)
+    return text.split("\n") if text else []
+
+
+def member_type(ctype, dims):
+    """The Python type of a struct member from its C++ declaration."""
+    rows = len(re.findall(r"\[", dims))
+    if ctype == "char":
+        return ("str", "str", "List[str]")[rows] if rows <= 2 else None
+    if rows:
+        return None
+    return {"int": "int", "long long": "int", "double": "float", "bool": "bool"}[ctype]
 
 
 def snake(name):
@@ -110,7 +162,7 @@ def parse_headers(paths):
             if line.startswith("//"):
                 text = comment_text(line)
                 if not re.fullmatch(r"-+", text):
-                    comment.append(text)
+                    comment.append((is_doc_comment(line), text))
                 continue
             if not line or line.startswith("#"):
                 comment = []
@@ -118,12 +170,12 @@ def parse_headers(paths):
             if current is None:
                 m = STRUCT_START.match(line)
                 if m:
-                    current = Struct(m.group(1), comment)
+                    current = Struct(m.group(1), python_reading(documentation(comment)))
                     comment = []
                     continue
                 m = CLASS_START.match(line)
                 if m:
-                    current = Klass(m.group(1), comment)
+                    current = Klass(m.group(1), python_reading(documentation(comment)))
                     comment = []
                     continue
                 if re.match(r"^(struct|class)\b", line):
@@ -139,7 +191,14 @@ def parse_headers(paths):
                 m = MEMBER.match(line)
                 if not m:
                     raise HeaderError(f"{where}: cannot read the member '{line}' of {current.name}")
+                ptype = member_type(m.group(1), m.group(3))
+                if ptype is None:
+                    raise HeaderError(f"{where}: the member '{line}' of {current.name} has no Python type")
                 current.members.append(m.group(2))
+                current.member_types.append(ptype)
+                doc = documentation(comment + ([(is_doc_comment(m.group(4)), comment_text(m.group(4)))]
+                                               if m.group(4) else []))
+                current.member_docs.append(" ".join(python_reading(doc)))
                 comment = []
                 continue
             # class body
@@ -160,8 +219,8 @@ def parse_headers(paths):
                     params = [parse_param(p, where) for p in m.group(4).split(",")]
                 doc = list(comment)
                 if m.group(7):
-                    doc.append(comment_text(m.group(7)))
-                current.methods.append(Method(m.group(3), result, params, doc, static))
+                    doc.append((is_doc_comment(m.group(7)), comment_text(m.group(7))))
+                current.methods.append(Method(m.group(3), result, params, python_reading(documentation(doc)), static))
                 comment = []
                 continue
             raise HeaderError(f"{where}: cannot read '{line}' in {current.name}")
@@ -216,6 +275,69 @@ def signature(method, api_name, struct_names):
     return f"{method.name}({', '.join(params)}) -> {result}"
 
 
+DEFAULTS = {"str": "''", "int": "0", "float": "0.0", "bool": "False", "List[str]": "[]"}
+
+
+def struct_doc(s):
+    """A struct class's documentation: its text signature (keyword arguments only), then the header's."""
+    params = ", ".join(f"{m}={DEFAULTS[t]}" for m, t in zip(s.members, s.member_types))
+    return [f"{s.name}(*, {params})", "--", ""] + s.doc
+
+
+def python_params(method):
+    """The header's documentation of a method with "@param cName" given the Python name."""
+    names = {n: snake(n) for _, n in method.params}
+    return [re.sub(r"^@param (\w+)", lambda m: "@param " + names.get(m.group(1), m.group(1)), line)
+            for line in method.doc]
+
+
+def method_doc(method, api_name, struct_names):
+    """An API operation's documentation: text signature, typed signature, the header's text."""
+    names = [snake(n) for _, n in method.params]
+    text_signature = ", ".join(names if method.static else ["self"] + names)
+    return [f"{method.name}({text_signature})", "--", "", signature(method, api_name, struct_names)] + \
+        ([""] + python_params(method) if method.doc else [])
+
+
+def callback_parameters(method, struct_names):
+    """(Python name, Python type, description) of each parameter of a callback."""
+    text = "\n".join(method.doc)
+    result = []
+    for ctype, cname in method.params:
+        base = ctype.rstrip("*")
+        ptype = base if base in struct_names else python_type(ctype, struct_names)
+        if base.endswith("RspInfoField"):
+            desc = "ErrorID (0: success) and ErrorMsg (quintara.errors.from_response gives them in English)"
+        elif base in struct_names:
+            desc = "the record"
+        elif cname == "requestId":
+            desc = "the request id"
+        elif cname == "isLast":
+            desc = "true on the last call of an answer"
+        else:
+            desc = ""
+        py = snake(cname)
+        named = "[" + cname[0].lower() + cname[0].upper() + "]" + cname[1:]
+        if re.search(r"^`" + cname + "`:", text, re.M):
+            desc = f"`{cname}` above"
+        elif py != cname and re.search(r"\b" + named + r"\b", text):
+            desc += f" ({re.search(named, text).group(0)} above)"
+        desc = desc.strip() + "." if desc else ""
+        result.append((py, ptype, desc))
+    return result
+
+
+def callback_doc(method, struct_names):
+    """A callback's documentation: typed signature, the header's text, the parameters."""
+    params = callback_parameters(method, struct_names)
+    lines = [f"{method.name}({', '.join(f'{n}: {t}' for n, t, _ in params)}) -> None"]
+    if method.doc:
+        lines += [""] + method.doc
+    if params:
+        lines += ["", "Parameters:"] + [f"    {n} ({t}): {d}".rstrip() for n, t, d in params]
+    return lines
+
+
 def generate(structs, classes):
     struct_names = {s.name for s in structs}
     events = [c for c in classes if re.fullmatch(r"I\w+Event", c.name)]
@@ -242,7 +364,7 @@ def generate(structs, classes):
     w("")
     w(f"const StructSpec kStructs[{len(structs)}] = {{")
     for s in structs:
-        w(f'    {{"{s.name}", {cxx_text(s.doc)}, sizeof(Quintara::{s.name}), kMembers_{s.name},')
+        w(f'    {{"{s.name}", {cxx_text(struct_doc(s))}, sizeof(Quintara::{s.name}), kMembers_{s.name},')
         w(f"     sizeof kMembers_{s.name} / sizeof kMembers_{s.name}[0]}},")
     w("};")
     w("")
@@ -284,8 +406,7 @@ def generate(structs, classes):
             w(f"    void {m.name}({', '.join(cparams)}) override {{ Raise({call}); }}")
             pyparams = ", ".join(["self"] + [snake(n) for _, n in m.params])
             python_source.append(f"    def {m.name}({pyparams}):\n")
-            doc = python_doc(m.doc, 8)
-            python_source.append(doc if doc else "        pass\n")
+            python_source.append(python_doc(callback_doc(m, struct_names), 8))
             python_source.append("\n")
         w("};")
         w("")
@@ -308,7 +429,7 @@ def generate(structs, classes):
         seen = set()
         for m in api.methods:
             seen.add(m.name)
-            doc = cxx_text([signature(m, api.name, struct_names)] + ([""] + m.doc if m.doc else []))
+            doc = cxx_text(method_doc(m, api.name, struct_names))
             pnames = [snake(n) for _, n in m.params]
             pyargs = "".join(f', py::arg("{n}")' for n in pnames)
             ptypes = [t for t, _ in m.params]
@@ -371,24 +492,93 @@ def generate(structs, classes):
     return "\n".join(out) + "\n"
 
 
+def stub_doc(lines, indent):
+    """A docstring for a stub, or ' ...' when there is no documentation."""
+    doc = python_doc(lines, indent)
+    return doc if doc else " " * indent + "...\n"
+
+
+def stubs(structs, classes):
+    """The type stubs of the module quintara._core."""
+    struct_names = {s.name for s in structs}
+    events = [c for c in classes if re.fullmatch(r"I\w+Event", c.name)]
+    apis = [c for c in classes if re.fullmatch(r"C\w+Api", c.name)]
+    out = ["# Generated by python/gen_bindings.py from include/*.h: do not edit.\n",
+           '"""The compiled part of the package quintara: the C++ interface one to one (import quintara)."""\n\n',
+           "from typing import Any, ClassVar, Dict, List, Literal, Tuple, final\n\n",
+           "__version__: str\n\n"]
+    w = out.append
+    for st in structs:
+        w(f"\n@final\nclass {st.name}:\n")
+        w(python_doc(st.doc, 4))
+        for name, ptype, doc in zip(st.members, st.member_types, st.member_docs):
+            w(f"    {name}: {ptype}\n")
+            if doc:
+                w(python_doc([doc], 4))
+        params = ", ".join(f"{n}: {t} = ..." for n, t in zip(st.members, st.member_types))
+        w(f"    def __init__(self, *, {params}) -> None: ...\n")
+        w("    def to_dict(self) -> Dict[str, Any]:\n")
+        w('        """A dict of every member, in declaration order."""\n')
+        w(f"    def __copy__(self) -> {st.name}: ...\n")
+        w(f"    def __deepcopy__(self, memo: Any, /) -> {st.name}: ...\n")
+        w("    def __reduce__(self) -> Tuple[Any, ...]: ...\n")
+        w("    def __setstate__(self, state: Dict[str, Any], /) -> None: ...\n")
+        w("    def __eq__(self, other: object, /) -> bool: ...\n")
+        w("    def __ne__(self, other: object, /) -> bool: ...\n")
+        w("    __hash__: ClassVar[None]  # type: ignore[assignment]\n")
+    for event in events:
+        w(f"\nclass {event.name}:\n")
+        w(python_doc(event.doc + PYTHON_EVENT_NOTE, 4))
+        for m in event.methods:
+            params = "".join(f", {n}: {t}" for n, t, _ in callback_parameters(m, struct_names))
+            w(f"    def {m.name}(self{params}) -> None:\n")
+            w(stub_doc(callback_doc(m, struct_names)[2:] if m.doc or m.params else [], 8))
+    for api in apis:
+        w(f"\nclass {api.name}:\n")
+        w(python_doc(api.doc, 4))
+        for m in api.methods:
+            typed = signature(m, api.name, struct_names)
+            if m.static:
+                w("    @staticmethod\n")
+                w(f"    def {typed}:\n")
+            else:
+                w(f"    def {typed.replace('(', '(self, ', 1).replace('(self, )', '(self)')}:\n")
+            w(stub_doc(python_params(m), 8))
+        w(f"    def __enter__(self) -> {api.name}: ...\n")
+        w("    def __exit__(self, *exc_info: object) -> Literal[False]: ...\n")
+    return "".join(out)
+
+
+def write_if_changed(path, text):
+    try:
+        with open(path, encoding="utf-8") as f:
+            if f.read() == text:
+                return  # unchanged: keep the time stamp, no rebuild
+    except OSError:
+        pass
+    with open(path, "w", encoding="utf-8") as f:
+        f.write(text)
+
+
 def main(argv):
-    if len(argv) < 3:
+    args = argv[1:]
+    stub_path = None
+    if len(args) >= 3 and args[1] == "--stubs":
+        stub_path = args[2]
+        del args[1:3]
+    if len(args) < 2:
         sys.stderr.write(__doc__)
         return 2
     try:
-        structs, classes = parse_headers(sorted(argv[2:]))
+        structs, classes = parse_headers(sorted(args[1:]))
         text = generate(structs, classes)
+        stub_text = stubs(structs, classes) if stub_path else None
     except HeaderError as e:
         sys.stderr.write(f"gen_bindings.py: {e}\n")
         return 1
-    try:
-        with open(argv[1], encoding="utf-8") as f:
-            if f.read() == text:
-                return 0  # unchanged: keep the time stamp, no rebuild
-    except OSError:
-        pass
-    with open(argv[1], "w", encoding="utf-8") as f:
-        f.write(text)
+    write_if_changed(args[0], text)
+    if stub_path:
+        write_if_changed(stub_path, stub_text)
     return 0
 
 

@@ -405,12 +405,14 @@ PyObject* SetState(PyObject* self, PyObject* state) {
     return Py_NewRef(Py_None);
 }
 
+// Each documentation starts with a text signature ("name($self, ...)\n--\n\n"), from which Python
+// derives inspect.signature of the method.
 PyMethodDef kMethods[] = {
-    {"to_dict", ToDict, METH_NOARGS, "A dict of every member, in declaration order."},
-    {"__copy__", Copy, METH_NOARGS, "An independent copy."},
-    {"__deepcopy__", DeepCopy, METH_O, "An independent copy."},
-    {"__reduce__", Reduce, METH_NOARGS, nullptr},
-    {"__setstate__", SetState, METH_O, nullptr},
+    {"to_dict", ToDict, METH_NOARGS, "to_dict($self, /)\n--\n\nA dict of every member, in declaration order."},
+    {"__copy__", Copy, METH_NOARGS, "__copy__($self, /)\n--\n\nAn independent copy."},
+    {"__deepcopy__", DeepCopy, METH_O, "__deepcopy__($self, memo, /)\n--\n\nAn independent copy."},
+    {"__reduce__", Reduce, METH_NOARGS, "__reduce__($self, /)\n--\n\nThe class and every member, for pickle."},
+    {"__setstate__", SetState, METH_O, "__setstate__($self, state, /)\n--\n\nSets the members named in a dict."},
     {nullptr, nullptr, 0, nullptr},
 };
 
