@@ -35,8 +35,9 @@ import keyword
 import math
 import os
 import re
+import typing
 from operator import attrgetter
-from typing import Any, Callable, Dict, FrozenSet, List, Mapping, NamedTuple, Optional, Tuple, Union
+from typing import Any, Callable, Dict, FrozenSet, List, Optional, Tuple, Union
 
 __all__ = ["KINDS", "ROLES", "TYPES", "Field", "FieldMap", "FieldMapError", "FieldView", "load", "presets"]
 
@@ -60,13 +61,13 @@ class FieldMapError(ValueError):
     twice, a member its struct does not have. The message says where."""
 
 
-class Field(NamedTuple):
+class Field(typing.NamedTuple):
     """One named member: what the map says about it."""
 
     member: str  #: the struct member (ItemNN, or a member with a name of its own)
     name: str  #: the name it reads by
     type: str  #: "str", "int" or "float"
-    values: Optional[Mapping[Any, str]]  #: code (of `type`) -> value name, or None
+    values: Optional[typing.Mapping[Any, str]]  #: code (of `type`) -> value name, or None
     final: FrozenSet[str]  #: the value names after which nothing changes any more (order states)
     doc: str  #: what the map says it means ("" when nothing)
 
@@ -135,7 +136,7 @@ def _code(text: str, type_name: str, where: str) -> Any:
             from None
 
 
-class _Table(NamedTuple):
+class _Table(typing.NamedTuple):
     codes: Dict[str, str]
     final: FrozenSet[str]
 
