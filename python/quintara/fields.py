@@ -160,13 +160,13 @@ def _read_table(obj: Any, where: str) -> _Table:
 def _read_fields(obj: Any, tables: Dict[str, _Table], where: str) -> Dict[str, Field]:
     """member -> Field of one fields object."""
     out: Dict[str, Field] = {}
-    for member, spec in _expect(obj, dict, where).items():
+    for member, desc in _expect(obj, dict, where).items():
         at = f"{where}.{member}"
         if not _IDENTIFIER.match(member):
             raise _fail(at, "a member is not a C++ identifier")
-        _expect(spec, dict, at)
-        _keys(spec, ("name", "type", "values", "doc"), at, ("name", "type"))
-        name, type_name = spec["name"], spec["type"]
+        _expect(desc, dict, at)
+        _keys(desc, ("name", "type", "values", "doc"), at, ("name", "type"))
+        name, type_name = desc["name"], desc["type"]
         if not isinstance(name, str) or not _IDENTIFIER.match(name) or name.startswith("_") \
                 or keyword.iskeyword(name) or name in _RESERVED:
             raise _fail(at, f"name {name!r} is not a Python identifier free for a field (no keyword, no leading "
@@ -175,8 +175,8 @@ def _read_fields(obj: Any, tables: Dict[str, _Table], where: str) -> Dict[str, F
             raise _fail(at, f"type {type_name!r} is not one of {', '.join(TYPES)}")
         values: Optional[Dict[Any, str]] = None
         final: FrozenSet[str] = frozenset()
-        if "values" in spec:
-            ref = spec["values"]
+        if "values" in desc:
+            ref = desc["values"]
             if isinstance(ref, str):
                 if ref not in tables:
                     raise _fail(at, f"no value table {ref!r} (tables: {', '.join(tables) or 'none'})")
@@ -185,7 +185,7 @@ def _read_fields(obj: Any, tables: Dict[str, _Table], where: str) -> Dict[str, F
                 table = _read_table(ref, at + ".values")
             values = {_code(code, type_name, at): vname for code, vname in table.codes.items()}
             final = table.final
-        out[member] = Field(member, name, type_name, values, final, _expect(spec.get("doc", ""), str, at + ".doc"))
+        out[member] = Field(member, name, type_name, values, final, _expect(desc.get("doc", ""), str, at + ".doc"))
     return out
 
 
