@@ -2,7 +2,9 @@
 # Builds the library and runs the test suites and checks in six stages:
 #   1. build/relwithdebinfo  RelWithDebInfo with the benchmarks and the Python module: every suite
 #                            (unit, loopback, soak, simulator, examples, packaging, Python) and each
-#                            benchmark once, briefly
+#                            benchmark once, briefly; then the Python wheel (scripts/lib/check_wheels.sh):
+#                            built by pip, installed in a venv, the Python suite run against it, and
+#                            built and imported by every CPython 3.9 to 3.13 found
 #   2. build/minimal         a configure with no options and without GoogleTest and Google Benchmark
 #                            (what a machine with only the library's dependencies has), built; then
 #                            the API reference (target docs), which fails on any Doxygen warning
@@ -86,7 +88,10 @@ begin "RelWithDebInfo build and all tests (build/relwithdebinfo)"
 # The sanitizer stages leave the Python module out: an extension loaded by the interpreter would
 # need the sanitizer runtime preloaded.
 configure_and_build build/relwithdebinfo RelWithDebInfo "" -DQUINTARA_BUILD_BENCH=ON -DQUINTARA_BUILD_PYTHON=ON
-run_ctest build/relwithdebinfo --timeout 600
+# The Python suite runs once, against the wheel installed in a venv (check_wheels.sh), rather than
+# also against the build tree (its ctest entry "python").
+run_ctest build/relwithdebinfo --timeout 600 -E '^python$'
+scripts/lib/check_wheels.sh build/relwithdebinfo
 done_stage
 
 # A plain configure must not need the test tools: GoogleTest and Google Benchmark are hidden from it.

@@ -5,7 +5,12 @@ The compiled extension is `quintara._core`; every public name of it is available
 classes report `quintara` as their module (so they pickle and print as `quintara.Name`).
 """
 
-from . import _core
+try:
+    from . import _core
+except ImportError as _missing:  # the source folder python/quintara, which holds no extension
+    raise ImportError(f"quintara: the compiled part quintara._core is missing beside {__file__} ({_missing}); "
+                      "install the package (python3 -m pip install .) or build it with CMake "
+                      "(-DQUINTARA_BUILD_PYTHON=ON) and import it from build/python") from _missing
 from ._core import *  # noqa: F401,F403  (the whole C++ interface)
 from ._core import __version__
 

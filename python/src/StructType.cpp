@@ -477,6 +477,19 @@ bool DefineStructTypes(PyObject* module, const char* moduleName, const StructSpe
         PyObject* type = PyType_FromSpec(&spec);
         if (type == nullptr) return false;
         auto* t = reinterpret_cast<PyTypeObject*>(type);
+#if PY_VERSION_HEX < 0x030A0000
+        // Python 3.9 keeps the documentation of a new class without its leading text signature, so
+        // that __text_signature__ (and inspect.signature) miss it: the class gets the whole text
+        // back (__doc__ was set already; the class frees tp_doc with PyObject_Free).
+        auto* whole = static_cast<char*>(PyObject_Malloc(doc.size() + 1));
+        if (whole == nullptr) {
+            PyErr_NoMemory();
+            return false;
+        }
+        std::memcpy(whole, doc.c_str(), doc.size() + 1);
+        PyObject_Free(const_cast<char*>(t->tp_doc));
+        t->tp_doc = whole;
+#endif
         g_types.push_back(t);
         g_specs.push_back(&s);
         g_indexOfType[t] = g_types.size() - 1;

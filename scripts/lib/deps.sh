@@ -31,7 +31,8 @@ QUINTARA_BUILD_PACKAGES=(cmake ninja-build g++ pkg-config libssl-dev zlib1g-dev 
 QUINTARA_TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev)
 # What the API reference needs (the target "docs").
 QUINTARA_DOCS_PACKAGES=(doxygen)
-# What the Python module and its suite need (Debian's python3 with its headers, pybind11, pytest).
-QUINTARA_PYTHON_PACKAGES=(python3 python3-dev pybind11-dev python3-pytest)
+# What the Python package and its checks need: Debian's python3 with its headers and venv, pybind11,
+# pytest, mypy (stubtest and the examples' types).
+QUINTARA_PYTHON_PACKAGES=(python3 python3-dev python3-venv pybind11-dev python3-pytest python3-mypy)
 # What the static analysis needs.
 QUINTARA_LINT_PACKAGES=(clang-tidy cppcheck)
