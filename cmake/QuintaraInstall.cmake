@@ -5,6 +5,11 @@ include(CMakePackageConfigHelpers)
 file(GLOB QUINTARA_PUBLIC_HEADERS CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/include/*.h)
 install(FILES ${QUINTARA_PUBLIC_HEADERS} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
 
+# The field map of quintara-sim (which positional member carries which meaning on the simulator),
+# for applications in any language; the Python package carries the same file as its preset.
+install(FILES ${CMAKE_CURRENT_SOURCE_DIR}/tools/sim/fields/quintara-sim.json
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/quintara/fields)
+
 install(TARGETS quintara EXPORT QuintaraTargets
         LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
         ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}

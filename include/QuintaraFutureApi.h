@@ -365,7 +365,9 @@ struct CFuturePasswordField {
 };
 /// OnPushOrderStatus, OnPushPosition and OnRspQryTotalPosition.
 struct CFutureOrderStatusField {
-    char LocalNo[256];  ///< The application's order reference: match answers and pushes to orders by it.
+    /// In OnPushOrderStatus the order's LocalNo (head field 1 of the notice): match status changes to
+    /// orders by it. Always empty in OnPushPosition and OnRspQryTotalPosition, whose records are positions.
+    char LocalNo[256];
     /// Record field 0 (text), passed through unchanged. On quintara-sim: SystemNo in a status push; account in a
     /// position record.
     char Item00[256];
@@ -835,42 +837,49 @@ public:
                                      int /*requestId*/, bool /*isLast*/) {}
     /// A fill.
     ///
-    /// - Sent by the server on its own after login (no request): requestId is the notice's (0 on
-    ///   quintara-sim). Match it to an order by LocalNo (order status: the LocalNo member) or SystemNo.
+    /// - Sent by the server on its own after login (no request): requestId is the notice's head field
+    ///   10 (0 on quintara-sim). The struct has no LocalNo member: which record fields carry the order's
+    ///   SystemNo and LocalNo is the server's choice (on quintara-sim Item01 and Item02).
     /// - One call per record; IsLast true on the last record of the notice.
     /// - Error: one call with a zero-filled struct, IsLast true, ErrorID and its catalogue text.
     /// - After a reconnection pushes missed meanwhile are not repeated: query orders and fills after the
     ///   new login to reconcile.
     virtual void OnPushFilled(CFutureTradeField* /*data*/, CFutureRspInfoField* /*rspInfo*/, int /*requestId*/,
                               bool /*isLast*/) {}
-    /// An order status change (LocalNo is the order's).
+    /// An order status change.
     ///
-    /// - Sent by the server on its own after login (no request): requestId is the notice's (0 on
-    ///   quintara-sim). Match it to an order by LocalNo (order status: the LocalNo member) or SystemNo.
-    /// - One call per record; IsLast true on the last record of the notice.
-    /// - Error: one call with a zero-filled struct, IsLast true, ErrorID and its catalogue text.
+    /// - Sent by the server on its own after login (no request): requestId is the notice's head field
+    ///   10 (0 on quintara-sim). LocalNo is the order's, from the notice's head: match the change to its
+    ///   order by LocalNo, or by the SystemNo the record carries (on quintara-sim Item00).
+    /// - One call per record, all with the notice's LocalNo; IsLast true on the last record of the notice.
+    /// - Error: one call with a zero-filled struct (LocalNo empty), IsLast true, ErrorID and its catalogue
+    ///   text.
     /// - After a reconnection pushes missed meanwhile are not repeated: query orders and fills after the
     ///   new login to reconcile.
     virtual void OnPushOrderStatus(CFutureOrderStatusField* /*data*/, CFutureRspInfoField* /*rspInfo*/,
                                    int /*requestId*/, bool /*isLast*/) {}
-    /// A change of the account's capital.
+    /// A change of the account's capital, one currency per notice.
     ///
-    /// - Sent by the server on its own after login (no request): requestId is the notice's (0 on
-    ///   quintara-sim). Match it to an order by LocalNo (order status: the LocalNo member) or SystemNo.
-    /// - One call per record; IsLast true on the last record of the notice.
-    /// - Error: one call with a zero-filled struct, IsLast true, ErrorID and its catalogue text.
-    /// - After a reconnection pushes missed meanwhile are not repeated: query orders and fills after the
-    ///   new login to reconcile.
+    /// - Sent by the server on its own after login (no request): requestId is the notice's head field
+    ///   10 (0 on quintara-sim).
+    /// - The notice carries one record: one call with IsLast false. No call with IsLast true follows, so
+    ///   use each call as it comes.
+    /// - Error, or a notice without a usable record (fewer than 15 fields): one call with a zero-filled
+    ///   struct and IsLast true (ErrorID and its catalogue text for an error, 0 otherwise).
+    /// - After a reconnection pushes missed meanwhile are not repeated: query the capital after the new
+    ///   login.
     virtual void OnPushCapital(CFutureCapitalField* /*data*/, CFutureRspInfoField* /*rspInfo*/, int /*requestId*/,
                                bool /*isLast*/) {}
-    /// A change of a position.
+    /// A change of a position, one contract per notice, in the order-status layout.
     ///
-    /// - Sent by the server on its own after login (no request): requestId is the notice's (0 on
-    ///   quintara-sim). Match it to an order by LocalNo (order status: the LocalNo member) or SystemNo.
-    /// - One call per record; IsLast true on the last record of the notice.
+    /// - Sent by the server on its own after login (no request): requestId is the notice's head field
+    ///   10 (0 on quintara-sim).
+    /// - LocalNo is always empty: a position belongs to a contract, not to an order. Key it by the
+    ///   account, exchange and contract its record carries (on quintara-sim Item00, Item01, Item02).
+    /// - One call, IsLast true.
     /// - Error: one call with a zero-filled struct, IsLast true, ErrorID and its catalogue text.
-    /// - After a reconnection pushes missed meanwhile are not repeated: query orders and fills after the
-    ///   new login to reconcile.
+    /// - After a reconnection pushes missed meanwhile are not repeated: query the total positions after
+    ///   the new login.
     virtual void OnPushPosition(CFutureOrderStatusField* /*data*/, CFutureRspInfoField* /*rspInfo*/, int /*requestId*/,
                                 bool /*isLast*/) {}
     /// Answer to ReqQryOrder: one order per record. Use it after each login to reconcile orders
@@ -970,7 +979,8 @@ public:
     ///   its catalogue text. An empty list is one call with ErrorID 90003 ("Normal body is empty").
     virtual void OnRspQryCommodityTime(CFutureCommodityTimeField* /*data*/, CFutureRspInfoField* /*rspInfo*/,
                                        int /*requestId*/, bool /*isLast*/) {}
-    /// Answer to ReqQryTotalPosition: one position per record (LocalNo empty).
+    /// Answer to ReqQryTotalPosition: one position per record, in the order-status layout. LocalNo is
+    /// always empty: key each position by the account, exchange and contract its record carries.
     ///
     /// - One call per record, in order; IsLast true on the last one.
     /// - requestId: the id of the request, as the server echoes it.

@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # The demonstration: builds the library, the simulator quintara-sim, the recorder, the examples and
-# the Python module (Release, build/demo), starts the simulator on free loopback ports, runs the stock
-# trader, the futures trader, the market watcher and the Python market watcher against it, prints
-# their transcripts and a summary, stops the simulator and ends with what to do next (install, build
-# your own program). Run as root on a fresh Debian machine it first installs the missing Debian
-# packages.
+# the Python package (Release, build/demo), starts the simulator on free loopback ports, runs the
+# stock trader, the futures trader, the market watcher and the Python futures trader and market
+# watcher against it, prints their transcripts and a summary, stops the simulator and ends with what
+# to do next (install, build your own program in C++, or use the package from Python). Run as root
+# on a fresh Debian machine it first installs the missing Debian packages.
 #
 # usage: scripts/demo.sh [SIM_OPTION...]   e.g. scripts/demo.sh --compress --encrypt-trading
 set -euo pipefail
@@ -37,7 +37,7 @@ echo "  $run/sim.log (quintara-sim)"
 echo
 echo "== what next"
 cat <<NEXT
-  Install the library, its headers, quintara-sim, quintara-record and the examples:
+  C++: install the library, its headers, quintara-sim, quintara-record and the examples:
     cmake --install $build --prefix \$HOME/quintara
   Build your own program against it (C++11 or later):
     CMake:       find_package(Quintara REQUIRED)  and  target_link_libraries(app PRIVATE Quintara::quintara)
@@ -45,8 +45,17 @@ cat <<NEXT
     pkg-config:  export PKG_CONFIG_PATH=\$HOME/quintara/lib/pkgconfig   # lib64 on some systems
                  c++ app.cpp \$(pkg-config --cflags --libs quintara) -Wl,-rpath,\$HOME/quintara/lib
   Start from an example: \$HOME/quintara/share/quintara/examples/*.cpp
-  Run the simulator:     \$HOME/quintara/bin/quintara-sim   (field map: share/doc/quintara/quintara-sim.md)
+  Run the simulator:     \$HOME/quintara/bin/quintara-sim   (field map: share/quintara/fields/quintara-sim.json)
   Record quotes:         \$HOME/quintara/bin/quintara-record ADDRESS FILE S:HKEX,00700
   Reference:             cmake --build $build --target docs   (with Doxygen installed)
-  More in README.md, "Building from source".
+
+  Python: install the package into a virtual environment (Debian's python3 refuses system-wide pip
+  installs; apt-get install python3-venv), built from this tree with no package index:
+    python3 -m venv \$HOME/quintara-venv
+    \$HOME/quintara-venv/bin/python -m pip install .
+  Start from an example (fields read by name: quintara.fields, README.md "Named fields"):
+    \$HOME/quintara-venv/bin/python python/examples/futures_trader.py ADDRESS
+    \$HOME/quintara-venv/bin/python python/examples/market_watcher.py ADDRESS
+  or, without installing: PYTHONPATH=$build/python python3 python/examples/futures_trader.py ADDRESS
+  More in README.md, "Building from source" and "Python".
 NEXT

@@ -4,6 +4,10 @@ shows their quotes as a table that refreshes in place (on a terminal) or as one 
 (when the output is a file or a pipe). Also prints the trade dates and the broker queue of one
 stock.
 
+After every reconnection it logs in again (from OnConnect) and, once the login answer has come,
+subscribes again from the main thread: a subscription request pauses the calling thread for 100 ms,
+which inside a callback would hold up every quote behind it.
+
 usage: market_watcher.py ADDRESS [QUOTES [USER PASSWORD]] [--log]
   ADDRESS   the market server, e.g. tcp://127.0.0.1:17602 (quintara-sim prints it at start)
   QUOTES    stop after this many quotes (default 0: run until Ctrl-C)
@@ -18,6 +22,7 @@ quintara-sim (tools/sim/README.md, "Field map").
 import argparse
 import sys
 import threading
+import time
 
 import quintara
 
@@ -41,14 +46,29 @@ class MarketWatcher(quintara.IMarketEvent):
         self.table = sys.stdout.isatty()
         self.rows = {}  # touched on the receive thread only
         self.received = 0
-        self.finished = threading.Event()
+        # Shared with the main thread.
+        self.changed = threading.Condition()
+        self.logins = 0  # successful login answers
+        self.finished = False
         self.ok = False
 
-    def wait(self, seconds):
-        """Waits until the wanted number of quotes arrived or a step failed (True when all went
-        well), for at most `seconds` (None: until then or Ctrl-C)."""
-        self.finished.wait(seconds)
-        return self.finished.is_set() and self.ok
+    def run(self, seconds):
+        """Main thread: subscribes after every login answer (again after a reconnection) and waits
+        until the wanted number of quotes arrived or a step failed (True when all went well), for at
+        most `seconds` (None: until then or Ctrl-C)."""
+        deadline = None if seconds is None else time.monotonic() + seconds
+        subscribed_for = 0
+        while True:
+            left = None if deadline is None else deadline - time.monotonic()
+            with self.changed:
+                self.changed.wait_for(lambda: self.finished or self.logins != subscribed_for, left)
+                if self.finished:
+                    return self.ok
+                logins = self.logins
+            if logins == subscribed_for:  # the time is up
+                return False
+            subscribed_for = logins
+            self.subscribe_all()
 
     # Called on the library's receive thread after every (re)connection: log in again.
     def OnConnect(self):
@@ -60,16 +80,15 @@ class MarketWatcher(quintara.IMarketEvent):
     def OnDisconnect(self, error_code):
         print(f"[market] disconnected ({error_code})")
 
-    # The library repeats nothing after a reconnection: subscribe again after every login answer.
+    # The library repeats nothing after a reconnection: the main thread subscribes again after every
+    # login answer.
     def OnRspUserLogin(self, rsp_info, request_id, is_last):
         if rsp_info.ErrorID != 0:
             return self.fail(f"login failed: {rsp_info.ErrorID} {rsp_info.ErrorMsg}")
         print(f"[market] logged in as {self.user}")
-        self.subscribe("S", ["00700,HKEX", "AAPL,NASD"])
-        self.subscribe("D", ["HSI2612,HKEX"])
-        b = quintara.CMarketReqBrokerDataField(BrokerKey="HKEX,00700")
-        if self.api.ReqBrokerData(b, 2) == 0:
-            self.fail("broker request refused: " + b.ErrorMsg)
+        with self.changed:
+            self.logins += 1
+            self.changed.notify_all()
 
     def OnPushTradeDate(self, data, rsp_info, request_id, is_last):
         print(f"[market] trade date {data.Key}: {data.Value}")
@@ -101,6 +120,15 @@ class MarketWatcher(quintara.IMarketEvent):
         if 0 < self.wanted <= self.received:
             self.finish(True)
 
+    def subscribe_all(self):
+        """Main thread, after each login answer: the subscriptions the server dropped with the old
+        connection, and the broker queue of one stock."""
+        self.subscribe("S", ["00700,HKEX", "AAPL,NASD"])
+        self.subscribe("D", ["HSI2612,HKEX"])
+        b = quintara.CMarketReqBrokerDataField(BrokerKey="HKEX,00700")
+        if self.api.ReqBrokerData(b, 2) == 0:
+            self.fail("broker request refused: " + b.ErrorMsg)
+
     def subscribe(self, market_type, contracts):
         f = quintara.CMarketReqMarketDataField(MarketType=market_type, SubscribeAction="1", Contracts=contracts)
         if self.api.ReqMarketData(f, 3) == 0:
@@ -121,9 +149,11 @@ class MarketWatcher(quintara.IMarketEvent):
         self.finish(False)
 
     def finish(self, ok):
-        if not self.finished.is_set():
-            self.ok = ok
-            self.finished.set()
+        with self.changed:
+            if not self.finished:
+                self.ok = ok
+                self.finished = True
+                self.changed.notify_all()
 
 
 def main():
@@ -141,7 +171,7 @@ def main():
         api.RegisterNameServer(args.address)
         api.Init()
         try:
-            ok = watcher.wait(30 if args.quotes > 0 else None)
+            ok = watcher.run(30 if args.quotes > 0 else None)
         except KeyboardInterrupt:
             ok = True
     # Leaving the `with` block released the object: no callback runs any more.

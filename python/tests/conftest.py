@@ -39,6 +39,9 @@ quotes2   password=q1 account=Q002
 quotes3   password=q1 account=Q003
 quotes4   password=q1 account=Q004
 nomarket  password=pw3 account=NM001 market=0
+fieldsS   password=fl1 account=FLS001
+fieldsF   password=fl1 account=FLF001
+fieldsQ   password=fl1 account=FLQ001
 """
 
 

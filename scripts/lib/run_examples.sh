@@ -8,8 +8,8 @@
 #                 WORK_DIR/sim.log)
 # Prints the transcript of each program, then one summary line per step. Exits 0 when every
 # expected step appeared, 1 otherwise. Used by scripts/demo.sh and by the "examples" test.
-# With QUINTARA_PYTHONPATH set to the folder of the Python module quintara, the Python market
-# watcher (python/examples/market_watcher.py) runs too.
+# With QUINTARA_PYTHONPATH set to the folder of the Python package quintara, the Python futures
+# trader and market watcher (python/examples/) run too, the watcher also against the dropping server.
 set -uo pipefail
 
 sim=$1 bin=$2 work=$3
@@ -117,18 +117,35 @@ check $t "market: full quotes of a stock" '^\[market\] quote F HKEX 00700 +TENCE
 check $t "market: full quotes of a future" '^\[market\] quote F HKEX HSI2612 '
 check $t "market: quote updates" '^\[market\] quote Y '
 
-if [ -n "${QUINTARA_PYTHONPATH:-}" ]; then
-    python_watcher=$examples_py/market_watcher.py
+# run_python OUT EXAMPLE ARGS...: runs one Python example into OUT, shows its transcript and records
+# its exit status.
+run_python() {
+    local out=$1 name=$2
+    shift 2
     echo
-    echo "== python3 market_watcher.py $market 15"
-    PYTHONPATH="$QUINTARA_PYTHONPATH" timeout 60 "${QUINTARA_PYTHON:-/usr/bin/python3}" "$python_watcher" "$market" 15 \
-        >python-market-watcher.out 2>&1
-    rc=$?
-    cat python-market-watcher.out
+    echo "== python3 $name $*"
+    PYTHONPATH="$QUINTARA_PYTHONPATH" timeout 60 "${QUINTARA_PYTHON:-/usr/bin/python3}" "$examples_py/$name" "$@" \
+        >"$out" 2>&1
+    local rc=$?
+    cat "$out"
     if [ "$rc" -ne 0 ]; then
-        checks+=("  FAILED  market_watcher.py exited with $rc")
+        checks+=("  FAILED  $name exited with $rc")
         failures=$((failures + 1))
     fi
+}
+
+if [ -n "${QUINTARA_PYTHONPATH:-}" ]; then
+    run_python python-futures-trader.out futures_trader.py "$future"
+    t=python-futures-trader.out
+    check $t "python futures: reconciled after the login" '^\[futures\] reconcile: [0-9]+ fills on the server$'
+    check $t "python futures: order placed by name" '^\[futures\] order placed: buy 1 HKEX HSI2612, local no L[0-9]+, system no F[0-9]+$'
+    check $t "python futures: filled, read by name" '^\[futures\] filled: buy 1 HKEX HSI2612 @ [0-9.]+ HKD'
+    check $t "python futures: order status Filled" '^\[futures\] order status: F[0-9]+ Filled, filled 1 of 1, remaining 0$'
+    check $t "python futures: position pushed" '^\[futures\] position HKEX HSI2612: long [0-9]+, short 0'
+    check $t "python futures: total position query" '^\[futures\] position query HKEX HSI2612: net [0-9]+'
+    check $t "python futures: logged out" '^\[futures\] logged out \(0\)$'
+
+    run_python python-market-watcher.out market_watcher.py "$market" 15
     t=python-market-watcher.out
     check $t "python market: logged in" '^\[market\] logged in as demo$'
     check $t "python market: full quotes with depth" '^\[market\] quote F HKEX 00700 +TENCENT +last [0-9.]+ +bid [0-9.]+'
@@ -143,14 +160,23 @@ echo
 echo "== quintara-sim again, dropping every connection 3 seconds after it was accepted"
 start_sim "$@" --rate 1 --drop-after 3
 run quintara-market-watcher "$market" 20
+# resubscribed TRANSCRIPT LABEL: records whether the watcher logged in again after the drop and
+# quotes came on the new connection (it subscribes again after every login answer).
+resubscribed() {
+    if [ "$(grep -c '^\[market\] logged in as demo$' "$1")" -ge 2 ] \
+        && sed -n '/^\[market\] disconnected/,$p' "$1" | grep -q '^\[market\] quote '; then
+        checks+=("  ok      $2")
+    else
+        checks+=("  MISSING $2")
+        failures=$((failures + 1))
+    fi
+}
 t=quintara-market-watcher.out
 check $t "market: disconnected by the server" '^\[market\] disconnected \(4004\)$'
-if [ "$(grep -c '^\[market\] logged in as demo$' $t)" -ge 2 ] \
-    && sed -n '/^\[market\] disconnected/,$p' $t | grep -q '^\[market\] quote '; then
-    checks+=("  ok      market: logged in and subscribed again after the reconnection")
-else
-    checks+=("  MISSING market: logged in and subscribed again after the reconnection")
-    failures=$((failures + 1))
+resubscribed $t "market: logged in and subscribed again after the reconnection"
+if [ -n "${QUINTARA_PYTHONPATH:-}" ]; then
+    run_python python-market-watcher.out market_watcher.py "$market" 20
+    resubscribed python-market-watcher.out "python market: logged in and subscribed again after the reconnection"
 fi
 stop_sim
 

@@ -40,6 +40,7 @@ for h in "$source_dir"/../../include/*.h; do
 done
 [ -f "$libdir/cmake/Quintara/QuintaraConfig.cmake" ] || { echo "CMake package not installed"; exit 1; }
 [ -f "$libdir/pkgconfig/quintara.pc" ] || { echo "quintara.pc not installed"; exit 1; }
+[ -f "$prefix/share/quintara/fields/quintara-sim.json" ] || { echo "the simulator's field map not installed"; exit 1; }
 # With the tools built: the simulator, the recorder and their documentation (the field map).
 if [ -e "$build_dir/tools/sim/quintara-sim" ]; then
     for f in bin/quintara-sim bin/quintara-record share/doc/quintara/quintara-sim.md \

@@ -7,20 +7,8 @@
 #include "WireText.h"
 #include "foundation/HP.h"
 
-const char* StatusText(OrderStatus status) {
-    switch (status) {
-        case OrderStatus::Queued:
-            return "Queued";
-        case OrderStatus::PartFilled:
-            return "PartFilled";
-        case OrderStatus::Filled:
-            return "Filled";
-        case OrderStatus::Cancelled:
-            return "Cancelled";
-        case OrderStatus::Rejected:
-            return "Rejected";
-    }
-    return "";
+std::string StatusText(OrderStatus status) {
+    return std::string(SimFields::ValueName("order_status", static_cast<int>(status)));
 }
 
 SimAccount& TradingBook::Account(const std::string& account, const std::string& userId) {

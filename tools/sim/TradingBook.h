@@ -8,10 +8,19 @@
 
 #include "PriceFeed.h"
 #include "RefData.h"
+#include "SimFields.h"
 
-// Order status codes of the simulator (record field 12 of an order, push item 3).
-enum class OrderStatus { Queued = 1, PartFilled = 2, Filled = 3, Cancelled = 4, Rejected = 5 };
-const char* StatusText(OrderStatus status);
+// Order status codes of the simulator: the codes of the field map's "order_status" values (the
+// status of an order record, a status push and a cancel answer).
+enum class OrderStatus {
+    Queued = SimFields::Code("order_status", "Queued"),
+    PartFilled = SimFields::Code("order_status", "PartFilled"),
+    Filled = SimFields::Code("order_status", "Filled"),
+    Cancelled = SimFields::Code("order_status", "Cancelled"),
+    Rejected = SimFields::Code("order_status", "Rejected"),
+};
+// The status text the records carry beside the code: the value's name in the field map.
+std::string StatusText(OrderStatus status);
 
 struct SimOrder {
     std::string systemNo, localNo, userId, account, side, type;  // side "B"/"S", type "L"/"M"

@@ -14,25 +14,59 @@ using WireText::Dec;
 using WireText::Fixed;
 using WireText::Record;
 
+namespace {
+
+constexpr TradeProtocol kStockProtocol{false,      "1",        "LOGINHK1", "OrdeStHK", "ModiStHK", "CancStHK",
+                                       "StatStHK", "FillStHK", "AccoStHK", "HoldStHK", "OrdeStLs", "FillStLs",
+                                       "AccoStLs", "HoldStLs", 46,         35,         37,         32,
+                                       19,         24,         "10011",    "10005",    "10006",    "10007"};
+constexpr TradeProtocol kFuturesProtocol{true,       "0",        "LOGIN001", "ORDER001", "MODIFY01", "CANCEL01",
+                                         "ORDERSTA", "FILCST01", "ACNTLAST", "HOLDSTAT", "ORDERLST", "FILLLIST",
+                                         "DEPOSTAT", "OPENDETL", 35,         25,         27,         34,
+                                         20,         21,         "10005",    "10011",    "10012",    "10013"};
+
+// How many body fields the desk reads of each request, and how many fields the records it writes
+// have where the protocol leaves that to the server.
+constexpr size_t kInsertBody = 20, kModifyBody = 21;
+constexpr size_t kStatusFields = 21, kCapitalPushFields = 46, kCapitalQueryFields = 41;
+constexpr size_t kPositionFields = 23, kTotalPositionFields = 21, kDetailFields = 15;
+
+// Every position the field map gives must fit the body or record it is read from or written to.
+constexpr bool Fits(const TradeProtocol& p, const TradeFieldsDetail::Structs& s) {
+    using SimFields::MaxItem;
+    return MaxItem({s.kind, "order_request", s.insert}) < kInsertBody &&
+           MaxItem({s.kind, "modify_request", s.modify}) < kModifyBody &&
+           MaxItem({s.kind, "order", s.order}) < p.orderFields &&
+           MaxItem({s.kind, "order", s.orderList}) < p.orderFields &&
+           MaxItem({s.kind, "order", s.cancel}) < p.cancelFields &&
+           MaxItem({s.kind, "order_status", s.status}) < kStatusFields &&
+           MaxItem({s.kind, "fill", s.fill}) < p.fillFields &&
+           MaxItem({s.kind, "capital", s.capitalPush}) < kCapitalPushFields &&
+           MaxItem({s.kind, "capital", s.capitalQuery}) < kCapitalQueryFields &&
+           MaxItem({s.kind, "position", s.position}) < (p.future ? kTotalPositionFields : kPositionFields) &&
+           (!p.future || MaxItem({s.kind, "position", s.detail}) < kDetailFields);
+}
+static_assert(Fits(kStockProtocol, TradeFieldsDetail::kStock), "a stock position of the field map is too large");
+static_assert(Fits(kFuturesProtocol, TradeFieldsDetail::kFutures), "a futures position of the field map is too large");
+
+}  // namespace
+
 const TradeProtocol& TradeProtocol::Stock() {
-    static const TradeProtocol p{false,      "1",        "LOGINHK1", "OrdeStHK", "ModiStHK", "CancStHK",
-                                 "StatStHK", "FillStHK", "AccoStHK", "HoldStHK", "OrdeStLs", "FillStLs",
-                                 "AccoStLs", "HoldStLs", 46,         35,         37,         32,
-                                 19,         24,         "10011",    "10005",    "10006",    "10007"};
-    return p;
+    return kStockProtocol;
 }
 
 const TradeProtocol& TradeProtocol::Futures() {
-    static const TradeProtocol p{true,       "0",        "LOGIN001", "ORDER001", "MODIFY01", "CANCEL01",
-                                 "ORDERSTA", "FILCST01", "ACNTLAST", "HOLDSTAT", "ORDERLST", "FILLLIST",
-                                 "DEPOSTAT", "OPENDETL", 35,         25,         27,         34,
-                                 20,         21,         "10005",    "10011",    "10012",    "10013"};
-    return p;
+    return kFuturesProtocol;
 }
 
 TradingDesk::TradingDesk(const TradeProtocol& p, UserBook& users, TradingBook& book, ConnectionMap& connections,
                          bool compress)
-    : m_p(p), m_users(users), m_book(book), m_connections(connections), m_bCompress(compress) {}
+    : m_p(p),
+      m_f(p.future ? kFuturesFields : kStockFields),
+      m_users(users),
+      m_book(book),
+      m_connections(connections),
+      m_bCompress(compress) {}
 
 TradingDesk::Fields TradingDesk::Split(std::string_view body, size_t count) {
     std::vector<std::string_view> items(count);
@@ -252,17 +286,20 @@ void TradingDesk::Insert(SimConnection& c, const NetInfo& head, std::string_view
     if (!c.loggedIn) return reject(m_p.notLoggedIn);
     const std::string account(head.m_strField[5]);
     if (!account.empty() && account != c.account) return reject("20036");
-    const Fields f = Split(body, 20);
+    const Fields f = Split(body, kInsertBody);
     SimOrder o;
     o.localNo = localNo;
     o.userId = c.userId;
     o.account = c.account;
-    o.contract = RefData::Find(m_p.future, exchange.empty() ? f[5] : exchange, f[6]);
-    if (o.contract == nullptr && exchange.empty() && f[5].empty()) o.contract = RefData::FindCode(m_p.future, f[6]);
-    o.side = f[7];
-    o.type = f[11];
-    o.price = f[8].empty() ? 0 : HP::ToDouble(f[8]);
-    o.quantity = f[9].empty() ? 0 : HP::ToInt64(f[9]);
+    const TradeFields::Request& at = m_f.request;
+    const std::string& bodyExchange = f[at.exchange];
+    o.contract = RefData::Find(m_p.future, exchange.empty() ? bodyExchange : exchange, f[at.contract]);
+    if (o.contract == nullptr && exchange.empty() && bodyExchange.empty())
+        o.contract = RefData::FindCode(m_p.future, f[at.contract]);
+    o.side = f[at.side];
+    o.type = f[at.type];
+    o.price = f[at.price].empty() ? 0 : HP::ToDouble(f[at.price]);
+    o.quantity = f[at.quantity].empty() ? 0 : HP::ToInt64(f[at.quantity]);
     SimAccount& a = m_book.Account(c.account, c.userId);
     SimOrder* placed = nullptr;
     const std::string error = m_book.Insert(a, o, &placed);
@@ -285,10 +322,10 @@ void TradingDesk::Modify(SimConnection& c, const NetInfo& head, std::string_view
                         std::string(head.m_strField[8]), "", "0"}));
     };
     if (!c.loggedIn) return reject(m_p.notLoggedIn);
-    const Fields f = Split(body, 21);
+    const Fields f = Split(body, kModifyBody);
     SimAccount& a = m_book.Account(c.account, c.userId);
     SimOrder* o = nullptr;
-    const std::string error = m_book.Modify(a, systemNo, f[8], f[9], &o);
+    const std::string error = m_book.Modify(a, systemNo, f[m_f.modify.price], f[m_f.modify.quantity], &o);
     if (!error.empty()) return reject(error);
     c.Send(Message(
         {m_p.modify, o->localNo, o->systemNo, c.userId, "0", c.account, o->contract->exchange, "", c.userId, "", "0"},
@@ -465,192 +502,201 @@ void TradingDesk::SendList(SimConnection& c, std::string_view code, int requestI
 }
 
 // ---------------------------------------------------------------- records
+//
+// Each record is written at the positions of the field map (m_f); the fields the protocol places
+// itself (an order's SystemNo and LocalNo, a cancel answer's user, account and SystemNo) keep their
+// places. Unnamed numeric fields are "0", unnamed text fields empty.
 
 std::string TradingDesk::OrderRecord(const SimOrder& o) const {
+    const TradeFields::Order& at = m_f.order;
     const int d = o.contract->decimals;
     Fields f(m_p.orderFields);
-    f[0] = o.userId;
-    f[1] = o.account;
+    f[at.user] = o.userId;
+    f[at.account] = o.account;
     f[2] = o.systemNo;
     f[3] = o.localNo;
-    f[4] = o.contract->exchange;
-    f[8] = o.contract->code;
-    f[9] = o.side;
-    f[10] = Fixed(o.price, d);
-    f[11] = std::to_string(o.quantity);
-    f[12] = std::to_string(static_cast<int>(o.status));
-    f[16] = std::to_string(o.filled);
-    f[18] = Fixed(o.AveragePrice(), d + 2);
-    f[19] = o.type;
-    f[20] = o.time;
-    f[21] = StatusText(o.status);
-    f[24] = o.contract->currency;
-    f[25] = std::to_string(o.Remaining());
+    f[at.exchange] = o.contract->exchange;
+    f[at.contract] = o.contract->code;
+    f[at.side] = o.side;
+    f[at.price] = Fixed(o.price, d);
+    f[at.quantity] = std::to_string(o.quantity);
+    f[at.status] = std::to_string(static_cast<int>(o.status));
+    f[at.filled] = std::to_string(o.filled);
+    f[at.average] = Fixed(o.AveragePrice(), d + 2);
+    f[at.type] = o.type;
+    f[at.time] = o.time;
+    f[at.statusText] = StatusText(o.status);
+    f[at.currency] = o.contract->currency;
+    f[at.remaining] = std::to_string(o.Remaining());
     return Record(f);
 }
 
 std::string TradingDesk::StatusRecord(const SimOrder& o, const SimFill* fill) const {
+    const TradeFields::Status& at = m_f.status;
     const int d = o.contract->decimals;
-    Fields f(21);
-    f[0] = o.systemNo;
-    f[1] = o.account;
-    f[2] = o.contract->code;
-    f[3] = std::to_string(static_cast<int>(o.status));
-    f[4] = std::to_string(o.quantity);
-    f[5] = Fixed(o.price, d);
-    f[6] = std::to_string(o.filled);
-    f[7] = Fixed(o.AveragePrice(), d + 2);
-    f[8] = fill != nullptr ? Fixed(fill->price, d) : "0";
-    f[9] = fill != nullptr ? std::to_string(fill->quantity) : "0";
-    f[10] = "0";
-    f[11] = "0";
-    f[12] = o.side;
-    f[13] = "0";
-    f[14] = std::to_string(o.Remaining());
-    f[15] = o.contract->exchange;
-    f[16] = StatusText(o.status);
-    for (size_t i = 17; i < 21; ++i) f[i] = "0";
+    Fields f(kStatusFields, "0");
+    f[at.systemNo] = o.systemNo;
+    f[at.account] = o.account;
+    f[at.contract] = o.contract->code;
+    f[at.status] = std::to_string(static_cast<int>(o.status));
+    f[at.quantity] = std::to_string(o.quantity);
+    f[at.price] = Fixed(o.price, d);
+    f[at.filled] = std::to_string(o.filled);
+    f[at.average] = Fixed(o.AveragePrice(), d + 2);
+    f[at.lastPrice] = fill != nullptr ? Fixed(fill->price, d) : "0";
+    f[at.lastQuantity] = fill != nullptr ? std::to_string(fill->quantity) : "0";
+    f[at.side] = o.side;
+    f[at.remaining] = std::to_string(o.Remaining());
+    f[at.exchange] = o.contract->exchange;
+    f[at.statusText] = StatusText(o.status);
     return Record(f);
 }
 
 std::string TradingDesk::FillRecord(const SimFill& fill) const {
+    const TradeFields::Fill& at = m_f.fill;
     Fields f(m_p.fillFields);
-    f[0] = fill.fillNo;
-    f[1] = fill.systemNo;
-    f[2] = fill.localNo;
-    f[3] = fill.account;
-    f[4] = fill.contract->exchange;
-    f[5] = fill.contract->code;
-    f[6] = fill.side;
-    f[7] = Fixed(fill.price, fill.contract->decimals);
-    f[8] = std::to_string(fill.quantity);
-    f[9] = fill.time;
-    f[10] = fill.contract->currency;
-    f[11] = fill.userId;
-    f[12] = Fixed(fill.commission, 2);
+    f[at.fillNo] = fill.fillNo;
+    f[at.systemNo] = fill.systemNo;
+    f[at.localNo] = fill.localNo;
+    f[at.account] = fill.account;
+    f[at.exchange] = fill.contract->exchange;
+    f[at.contract] = fill.contract->code;
+    f[at.side] = fill.side;
+    f[at.price] = Fixed(fill.price, fill.contract->decimals);
+    f[at.quantity] = std::to_string(fill.quantity);
+    f[at.time] = fill.time;
+    f[at.currency] = fill.contract->currency;
+    f[at.user] = fill.userId;
+    f[at.commission] = Fixed(fill.commission, 2);
     return Record(f);
 }
 
 std::string TradingDesk::CancelRecord(const SimOrder& o, int64_t cancelled) const {
+    const TradeFields::Cancel& at = m_f.cancel;
     Fields f(m_p.cancelFields);
     f[0] = o.userId;
     f[1] = o.account;
     f[2] = o.systemNo;
-    f[3] = o.localNo;
-    f[4] = o.contract->exchange;
-    f[5] = o.contract->code;
-    f[6] = o.side;
-    f[7] = Fixed(o.price, o.contract->decimals);
-    f[8] = std::to_string(o.quantity);
-    f[9] = std::to_string(cancelled);
-    f[10] = std::to_string(o.filled);
-    f[11] = std::to_string(static_cast<int>(o.status));
-    f[13] = o.time;
-    f[15] = StatusText(o.status);
-    f[16] = o.contract->currency;
+    f[at.localNo] = o.localNo;
+    f[at.exchange] = o.contract->exchange;
+    f[at.contract] = o.contract->code;
+    f[at.side] = o.side;
+    f[at.price] = Fixed(o.price, o.contract->decimals);
+    f[at.quantity] = std::to_string(o.quantity);
+    f[at.cancelled] = std::to_string(cancelled);
+    f[at.filled] = std::to_string(o.filled);
+    f[at.status] = std::to_string(static_cast<int>(o.status));
+    f[at.time] = o.time;
+    f[at.statusText] = StatusText(o.status);
+    f[at.currency] = o.contract->currency;
     return Record(f);
 }
 
 std::string TradingDesk::CapitalPushRecord(SimAccount& a, const std::string& currency) {
+    const TradeFields::CapitalPush& at = m_f.capitalPush;
     const SimCapital& cap = a.capital[currency];
-    Fields f(46, "0");
-    f[0] = a.account;
-    f[1] = currency;
-    f[2] = Fixed(cap.cash, 2);
-    f[3] = Fixed(m_book.Available(a, currency), 2);
-    f[4] = Fixed(m_book.Frozen(a, currency), 2);
-    f[5] = Fixed(m_book.MarketValue(a, currency), 2);
-    f[6] = Fixed(m_book.NetAsset(a, currency), 2);
-    f[7] = Fixed(cap.realised, 2);
-    f[8] = Fixed(m_book.Unrealised(a, currency), 2);
-    f[9] = Fixed(cap.commission, 2);
-    f[11] = std::to_string(cap.fills);
-    f[14] = a.userId;
-    for (size_t i : {19u, 20u, 21u, 31u}) f[i] = "";
+    Fields f(kCapitalPushFields, "0");
+    for (size_t i : {19u, 20u, 21u, 31u}) f[i] = "";  // the record's text fields
+    f[at.account] = a.account;
+    f[at.currency] = currency;
+    f[at.cash] = Fixed(cap.cash, 2);
+    f[at.available] = Fixed(m_book.Available(a, currency), 2);
+    f[at.frozen] = Fixed(m_book.Frozen(a, currency), 2);
+    f[at.marketValue] = Fixed(m_book.MarketValue(a, currency), 2);
+    f[at.netAsset] = Fixed(m_book.NetAsset(a, currency), 2);
+    f[at.realised] = Fixed(cap.realised, 2);
+    f[at.unrealised] = Fixed(m_book.Unrealised(a, currency), 2);
+    f[at.commission] = Fixed(cap.commission, 2);
+    f[at.fills] = std::to_string(cap.fills);
+    f[at.user] = a.userId;
     return Record(f);
 }
 
 std::string TradingDesk::CapitalQueryRecord(SimAccount& a, const std::string& currency) {
+    const TradeFields::CapitalQuery& at = m_f.capitalQuery;
     const SimCapital& cap = a.capital[currency];
-    Fields f(41, "0");
-    for (size_t i = 10; i <= 16; ++i) f[i] = "";
-    f[0] = a.account;
-    f[1] = currency;
-    f[2] = Fixed(cap.cash, 2);
-    f[3] = Fixed(m_book.Available(a, currency), 2);
-    f[4] = Fixed(m_book.Frozen(a, currency), 2);
-    f[5] = Fixed(m_book.MarketValue(a, currency), 2);
-    f[6] = Fixed(m_book.NetAsset(a, currency), 2);
-    f[7] = Fixed(cap.realised, 2);
-    f[8] = Fixed(m_book.Unrealised(a, currency), 2);
-    f[9] = Fixed(cap.commission, 2);
-    f[17] = Fixed(m_book.NetAsset(a, currency), 2);
-    f[18] = a.userId;
-    f[19] = Fixed(cap.cash, 2);
-    f[20] = Fixed(m_book.Available(a, currency), 2);
-    f[21] = Fixed(m_book.Frozen(a, currency), 2);
-    f[22] = Fixed(m_book.MarketValue(a, currency), 2);
-    f[23] = Fixed(m_book.Unrealised(a, currency), 2);
-    f[25] = Fixed(cap.realised, 2);
+    Fields f(kCapitalQueryFields, "0");
+    for (size_t i = 10; i <= 16; ++i) f[i] = "";  // text fields nothing fills
+    f[at.account] = a.account;
+    f[at.currency] = currency;
+    f[at.cash] = Fixed(cap.cash, 2);
+    f[at.available] = Fixed(m_book.Available(a, currency), 2);
+    f[at.frozen] = Fixed(m_book.Frozen(a, currency), 2);
+    f[at.marketValue] = Fixed(m_book.MarketValue(a, currency), 2);
+    f[at.netAsset] = Fixed(m_book.NetAsset(a, currency), 2);
+    f[at.realised] = Fixed(cap.realised, 2);
+    f[at.unrealised] = Fixed(m_book.Unrealised(a, currency), 2);
+    f[at.commission] = Fixed(cap.commission, 2);
+    f[at.netAssetNumber] = Fixed(m_book.NetAsset(a, currency), 2);
+    f[at.user] = a.userId;
+    f[at.cashNumber] = Fixed(cap.cash, 2);
+    f[at.availableNumber] = Fixed(m_book.Available(a, currency), 2);
+    f[at.frozenNumber] = Fixed(m_book.Frozen(a, currency), 2);
+    f[at.marketValueNumber] = Fixed(m_book.MarketValue(a, currency), 2);
+    f[at.unrealisedNumber] = Fixed(m_book.Unrealised(a, currency), 2);
+    f[at.realisedNumber] = Fixed(cap.realised, 2);
     return Record(f);
 }
 
 std::string TradingDesk::PositionRecord(SimAccount& a, const SimPosition& p) {
+    const TradeFields::Position& at = m_f.position;
     const SimContract* c = p.contract;
     const double last = m_book.LastPrice(c);
     const int64_t frozen = m_book.FrozenQuantity(a, c);
-    Fields f(23, "0");
-    f[0] = a.account;
-    f[1] = c->exchange;
-    f[2] = c->code;
-    f[3] = c->currency;
-    f[4] = Fixed(p.average, c->decimals + 2);
-    f[5] = std::to_string(p.net);
-    f[6] = std::to_string(p.net - frozen);
-    f[7] = std::to_string(frozen);
-    f[8] = Fixed(last, c->decimals);
-    f[9] = Fixed(last * static_cast<double>(p.net), 2);
-    f[10] = std::to_string(p.boughtToday);
-    f[11] = std::to_string(p.soldToday);
-    f[12] = c->name;
-    f[13] = Fixed(m_book.Unrealised(p), 2);
+    Fields f(kPositionFields, "0");
+    f[at.account] = a.account;
+    f[at.exchange] = c->exchange;
+    f[at.contract] = c->code;
+    f[at.currency] = c->currency;
+    f[at.average] = Fixed(p.average, c->decimals + 2);
+    f[at.held] = std::to_string(p.net);
+    f[at.available] = std::to_string(p.net - frozen);
+    f[at.frozen] = std::to_string(frozen);
+    f[at.last] = Fixed(last, c->decimals);
+    f[at.marketValue] = Fixed(last * static_cast<double>(p.net), 2);
+    f[at.boughtToday] = std::to_string(p.boughtToday);
+    f[at.soldToday] = std::to_string(p.soldToday);
+    f[at.name] = c->name;
+    f[at.unrealised] = Fixed(m_book.Unrealised(p), 2);
     return Record(f);
 }
 
 std::string TradingDesk::TotalPositionRecord(SimAccount& a, const SimPosition& p) {
+    const TradeFields::TotalPosition& at = m_f.total;
     const SimContract* c = p.contract;
-    Fields f(21, "0");
-    f[0] = a.account;
-    f[1] = c->exchange;
-    f[2] = c->code;
-    f[3] = std::to_string(p.net > 0 ? p.net : 0);
-    f[4] = std::to_string(p.net < 0 ? -p.net : 0);
-    f[5] = Fixed(p.net > 0 ? p.average : 0, c->decimals + 2);
-    f[6] = std::to_string(p.net);
-    f[7] = Fixed(p.net < 0 ? p.average : 0, c->decimals + 2);
-    f[8] = Fixed(m_book.LastPrice(c), c->decimals);
-    f[10] = Fixed(m_book.Unrealised(p), 2);
-    f[11] = Fixed(static_cast<double>(p.net < 0 ? -p.net : p.net) * c->margin, 2);
-    f[12] = c->currency;
-    f[15] = c->commodity;
-    f[16] = c->month;
+    Fields f(kTotalPositionFields, "0");
+    f[at.account] = a.account;
+    f[at.exchange] = c->exchange;
+    f[at.contract] = c->code;
+    f[at.longQuantity] = std::to_string(p.net > 0 ? p.net : 0);
+    f[at.shortQuantity] = std::to_string(p.net < 0 ? -p.net : 0);
+    f[at.longAverage] = Fixed(p.net > 0 ? p.average : 0, c->decimals + 2);
+    f[at.net] = std::to_string(p.net);
+    f[at.shortAverage] = Fixed(p.net < 0 ? p.average : 0, c->decimals + 2);
+    f[at.last] = Fixed(m_book.LastPrice(c), c->decimals);
+    f[at.unrealised] = Fixed(m_book.Unrealised(p), 2);
+    f[at.margin] = Fixed(static_cast<double>(p.net < 0 ? -p.net : p.net) * c->margin, 2);
+    f[at.currency] = c->currency;
+    f[at.commodity] = c->commodity;
+    f[at.month] = c->month;
     return Record(f);
 }
 
 std::string TradingDesk::DetailRecord(SimAccount& a, const SimPosition& p) {
+    const TradeFields::Detail& at = m_f.detail;
     const SimContract* c = p.contract;
-    Fields f(15);
-    f[0] = a.account;
-    f[1] = c->exchange;
-    f[2] = c->code;
-    f[3] = p.net > 0 ? "B" : "S";
-    f[4] = p.openDate;
-    f[5] = c->commodity;
-    f[6] = c->currency;
-    f[8] = a.userId;
-    f[9] = std::to_string(p.net > 0 ? p.net : -p.net);
-    f[10] = Fixed(p.average, c->decimals + 2);
-    f[11] = Fixed(m_book.LastPrice(c), c->decimals);
-    f[14] = Fixed(m_book.Unrealised(p), 2);
+    Fields f(kDetailFields);
+    f[at.account] = a.account;
+    f[at.exchange] = c->exchange;
+    f[at.contract] = c->code;
+    f[at.side] = p.net > 0 ? "B" : "S";
+    f[at.openDate] = p.openDate;
+    f[at.commodity] = c->commodity;
+    f[at.currency] = c->currency;
+    f[at.user] = a.userId;
+    f[at.quantity] = std::to_string(p.net > 0 ? p.net : -p.net);
+    f[at.average] = Fixed(p.average, c->decimals + 2);
+    f[at.last] = Fixed(m_book.LastPrice(c), c->decimals);
+    f[at.unrealised] = Fixed(m_book.Unrealised(p), 2);
     return Record(f);
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "SimConnection.h"
+#include "TradeFields.h"
 #include "TradingBook.h"
 #include "UserBook.h"
 #include "secure/NetInfo.h"
@@ -81,6 +82,7 @@ private:
     std::string DetailRecord(SimAccount& a, const SimPosition& p);         // futures, HoldDetail
 
     const TradeProtocol& m_p;
+    const TradeFields& m_f;  // the positions of this kind's records, from the field map
     UserBook& m_users;
     TradingBook& m_book;
     ConnectionMap& m_connections;
