@@ -37,24 +37,22 @@ void SimConnection::OnFramePayload(const uint8_t* payload, size_t length) {
     if (m_pPayloads != nullptr) m_pPayloads->emplace_back(reinterpret_cast<const char*>(payload), length);
 }
 
-bool SimConnection::ReadInput(std::vector<std::string>& payloads) {
-    char chunk[65536];
+bool SimConnection::Feed(const char* data, size_t length, std::vector<std::string>& payloads) {
+    m_strIn.append(data, length);
+    m_pPayloads = &payloads;
+    const size_t used = FrameScanner::Scan(reinterpret_cast<const uint8_t*>(m_strIn.data()), m_strIn.size(), *this);
+    m_pPayloads = nullptr;
+    m_strIn.erase(0, used);
+    return m_strIn.size() <= kMaxInput;
+}
+
+long SimConnection::Read(char* buffer, size_t size) {
     for (;;) {
-        const ssize_t n = ::recv(m_fd, chunk, sizeof chunk, MSG_DONTWAIT);
-        if (n > 0) {
-            m_strIn.append(chunk, static_cast<size_t>(n));
-            m_pPayloads = &payloads;
-            const size_t used =
-                FrameScanner::Scan(reinterpret_cast<const uint8_t*>(m_strIn.data()), m_strIn.size(), *this);
-            m_pPayloads = nullptr;
-            m_strIn.erase(0, used);
-            if (m_strIn.size() > kMaxInput) return false;
-            if (static_cast<size_t>(n) < sizeof chunk) return true;
-            continue;
-        }
-        if (n == 0) return false;
+        const ssize_t n = ::recv(m_fd, buffer, size, MSG_DONTWAIT);
+        if (n > 0) return static_cast<long>(n);
+        if (n == 0) return -1;
         if (errno == EINTR) continue;
-        return errno == EAGAIN || errno == EWOULDBLOCK;
+        return errno == EAGAIN || errno == EWOULDBLOCK ? 0 : -1;
     }
 }
 

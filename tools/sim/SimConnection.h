@@ -34,9 +34,12 @@ public:
     double AcceptedAt() const { return m_dAcceptedAt; }
     std::string Name() const;  // "stock#3"
 
-    // Reads what the socket holds and appends each complete frame's payload. False when the peer
-    // closed, the read failed or the input overflowed.
-    bool ReadInput(std::vector<std::string>& payloads);
+    // Takes bytes the client sent and appends each complete frame's payload. False when the input
+    // without a whole frame overflowed.
+    bool Feed(const char* data, size_t length, std::vector<std::string>& payloads);
+    // Reads from the socket into `buffer`: the number of bytes read, 0 when nothing is there now,
+    // -1 when the peer closed or the read failed.
+    long Read(char* buffer, size_t size);
 
     // Queues one message, AES-encrypted when the session key is on. False (nothing queued) when it
     // is too long for the client's decryption area.

@@ -5,6 +5,16 @@
 #include <cstdio>
 #include <ctime>
 
+namespace {
+
+std::FILE* g_pOut = nullptr;  // null: standard error
+
+}  // namespace
+
+void SimLogTo(std::FILE* out) {
+    g_pOut = out;
+}
+
 void SimLog(const std::string& line) {
     timeval tv{};
     gettimeofday(&tv, nullptr);
@@ -13,5 +23,6 @@ void SimLog(const std::string& line) {
     localtime_r(&secs, &tm);
     char stamp[32];
     std::strftime(stamp, sizeof stamp, "%H:%M:%S", &tm);
-    std::fprintf(stderr, "%s.%03d %s\n", stamp, static_cast<int>(tv.tv_usec / 1000), line.c_str());
+    std::fprintf(g_pOut != nullptr ? g_pOut : stderr, "%s.%03d %s\n", stamp, static_cast<int>(tv.tv_usec / 1000),
+                 line.c_str());
 }

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstring>
 #include <ctime>
+#include <utility>
 #include <vector>
 
 #include "SimLog.h"
@@ -45,13 +46,18 @@ SimServer::~SimServer() {
         if (fd >= 0) ::close(fd);
 }
 
-bool SimServer::Start(std::string& error) {
+bool SimServer::Prepare(std::string& error, std::shared_ptr<const ServerCrypto> key) {
     if (m_replay && !m_replay->Open(error)) return false;
-    m_rsa = std::make_unique<ServerCrypto>(1024);
+    m_rsa = key ? std::move(key) : std::make_shared<const ServerCrypto>(1024);
     if (!m_rsa->Valid()) {
         error = "cannot make the RSA-1024 key";
         return false;
     }
+    return true;
+}
+
+bool SimServer::Start(std::string& error) {
+    if (!Prepare(error)) return false;
     for (int i = 0; i < 3; ++i) {
         const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
         if (fd < 0) {
@@ -93,20 +99,36 @@ void SimServer::Accept(int listenFd, SimKind kind, double now) {
             ::close(fd);
             continue;
         }
-        auto c =
-            std::make_unique<SimConnection>(fd, kind, m_iNextId++, m_options.compress, now, m_options.strictEncryption);
-        SimLog(c->Name() + " connected");
-        if (kind != SimKind::Market && m_options.encryptTrading) {
-            // The server starts the key exchange; the client answers with SEND_KEY.
-            c->Send(MessageBuilder::Message(
-                {"REPLY_PUBLIC_KEY", m_rsa->ModulusB64(), m_rsa->ExponentB64(), "", "0", "", "", "", "", "", "0"}));
-            c->keyPending = true;
-        }
-        m_connections[fd] = std::move(c);
+        Admit(fd, kind, now);
     }
 }
 
-void SimServer::Close(int fd, const char* why) {
+void SimServer::Admit(int fd, SimKind kind, double now) {
+    auto c =
+        std::make_unique<SimConnection>(fd, kind, m_iNextId++, m_options.compress, now, m_options.strictEncryption);
+    SimLog(c->Name() + " connected");
+    if (kind != SimKind::Market && m_options.encryptTrading) {
+        // The server starts the key exchange; the client answers with SEND_KEY.
+        c->Send(MessageBuilder::Message(
+            {"REPLY_PUBLIC_KEY", m_rsa->ModulusB64(), m_rsa->ExponentB64(), "", "0", "", "", "", "", "", "0"}));
+        c->keyPending = true;
+    }
+    m_connections[fd] = std::move(c);
+}
+
+bool SimServer::Receive(int fd, const char* data, size_t length) {
+    auto it = m_connections.find(fd);
+    if (it == m_connections.end()) return false;
+    SimConnection& c = *it->second;
+    std::vector<std::string> payloads;
+    const bool open = c.Feed(data, length, payloads);
+    for (const auto& p : payloads) OnPayload(c, p);
+    if (open) return true;
+    Close(fd, "more than " + std::to_string(SimConnection::kMaxInput) + " bytes of input without a whole frame");
+    return false;
+}
+
+void SimServer::Close(int fd, const std::string& why) {
     auto it = m_connections.find(fd);
     if (it == m_connections.end()) return;
     SimLog(it->second->Name() + " closed: " + why);
@@ -251,9 +273,37 @@ void SimServer::Replay(double now) {
     }
 }
 
+void SimServer::Pass(double now) {
+    Timers(now);
+    std::vector<int> broken;
+    for (auto& [fd, c] : m_connections) {
+        c->Flush();
+        // A failed write, or everything written of a connection to be closed.
+        if (!c->WriteOutput() || (c->closeAfterFlush && !c->WantsWrite())) broken.push_back(fd);
+    }
+    for (int fd : broken) Close(fd, "closed by the server");
+}
+
+void SimServer::ReadFrom(int fd) {
+    char chunk[65536];
+    for (;;) {
+        auto it = m_connections.find(fd);
+        if (it == m_connections.end()) return;
+        SimConnection& c = *it->second;
+        const long n = c.Read(chunk, sizeof chunk);
+        if (n < 0) {
+            // What was answered before the client left still goes out if it can.
+            c.Flush();
+            c.WriteOutput();
+            Close(fd, "by the client");
+            return;
+        }
+        if (n == 0 || !Receive(fd, chunk, static_cast<size_t>(n)) || static_cast<size_t>(n) < sizeof chunk) return;
+    }
+}
+
 void SimServer::Run(volatile std::sig_atomic_t& stop) {
     std::vector<pollfd> fds;
-    std::vector<std::string> payloads;
     while (stop == 0) {
         fds.clear();
         for (int fd : m_listen) fds.push_back(pollfd{fd, POLLIN, 0});
@@ -268,32 +318,10 @@ void SimServer::Run(volatile std::sig_atomic_t& stop) {
         if (n > 0) {
             for (size_t i = 0; i < 3; ++i)
                 if (fds[i].revents & POLLIN) Accept(fds[i].fd, kKinds[i], now);
-            for (size_t i = 3; i < fds.size(); ++i) {
-                if (fds[i].revents == 0) continue;
-                auto it = m_connections.find(fds[i].fd);
-                if (it == m_connections.end()) continue;
-                SimConnection& c = *it->second;
-                if (fds[i].revents & (POLLIN | POLLHUP | POLLERR)) {
-                    payloads.clear();
-                    const bool open = c.ReadInput(payloads);
-                    for (const auto& p : payloads) OnPayload(c, p);
-                    if (!open) {
-                        c.Flush();
-                        c.WriteOutput();
-                        Close(fds[i].fd, "by the client");
-                        continue;
-                    }
-                }
-            }
+            for (size_t i = 3; i < fds.size(); ++i)
+                if (fds[i].revents & (POLLIN | POLLHUP | POLLERR)) ReadFrom(fds[i].fd);
         }
-        Timers(now);
-        std::vector<int> broken;
-        for (auto& [fd, c] : m_connections) {
-            c->Flush();
-            // A failed write, or everything written of a connection to be closed.
-            if (!c->WriteOutput() || (c->closeAfterFlush && !c->WantsWrite())) broken.push_back(fd);
-        }
-        for (int fd : broken) Close(fd, "closed by the server");
+        Pass(now);
     }
     SimLog("stopping");
 }
