@@ -1,11 +1,16 @@
 // quintara-record against the simulator, then quintara-sim --replay of that recording to a second
-// client, which must receive the recorded quote bodies byte for byte and in order; and the
-// recording reader, the writer and the simulator on damaged files.
+// client, which must receive the recorded quote bodies byte for byte and in order, then the end
+// marker; large replays at full speed (held back for a slow reader, a reader that stops reading
+// closed, memory bounded); and the recording reader and writer on damaged files.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <functional>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -62,6 +67,111 @@ void LogInAndSubscribe(CMarketApi* api, Sink& sink, const std::string& address) 
     ASSERT_EQ(api->ReqMarketData(&sub, 0), 1) << sub.ErrorMsg;
 }
 
+bool IsEndMarker(const CMarketMarketDataField& q) {
+    return std::strcmp(q.Item00, "REPLAY") == 0 && std::strcmp(q.Item01, "END") == 0;
+}
+
+// Body number `i` of the large recordings: `size` bytes that say their number ("B<i>@...@F", never
+// taken for a compressed body).
+std::string BigBody(size_t i, size_t size) {
+    std::string body = "B" + std::to_string(i) + "@";
+    body.resize(size - 2, static_cast<char>('a' + i % 26));
+    return body + "@F";
+}
+
+// A replay reader that checks every body against BigBody without keeping it: the bodies must come
+// in order, without a gap, from the first it gets; then the end marker. A blocked reader stops in
+// its first body until Unblock (its receive thread then reads nothing more).
+class ReplaySink : public IMarketEvent {
+public:
+    explicit ReplaySink(std::function<size_t(size_t)> sizeOf, bool blocked = false)
+        : m_sizeOf(std::move(sizeOf)), m_bBlocked(blocked) {}
+    EventLog log;
+    std::atomic<size_t> bodies{0};
+    std::atomic<size_t> wrong{0};     // not BigBody of its number, or not the next number
+    std::atomic<size_t> afterEnd{0};  // bodies after the end marker
+    std::atomic<long> first{-1};      // the number of the first body
+
+    void Unblock() {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_bBlocked = false;
+        m_cv.notify_all();
+    }
+
+    void OnConnect() override { log.Add(EventLog::Make<CMarketRspInfoField>("OnConnect", nullptr, 0, false)); }
+    void OnDisconnect(int errorCode) override {
+        RecordedEvent e = EventLog::Make<CMarketRspInfoField>("OnDisconnect", nullptr, 0, false);
+        e.value = errorCode;
+        log.Add(std::move(e));
+    }
+    void OnRspUserLogin(CMarketRspInfoField* info, int requestId, bool isLast) override {
+        log.Add(EventLog::Make("OnRspUserLogin", info, requestId, isLast));
+    }
+    void OnRspRawMarketData(const char* body) override {
+        {
+            std::unique_lock<std::mutex> lock(m_mutex);
+            m_cv.wait(lock, [&] { return !m_bBlocked; });
+        }
+        if (std::strncmp(body, "REPLAY@END@", 11) == 0) return;
+        if (m_bEnded) ++afterEnd;
+        const long number = std::strtol(body + 1, nullptr, 10);
+        if (first < 0) first = number;
+        const size_t expected = static_cast<size_t>(first) + bodies++;
+        if (number != static_cast<long>(expected) || BigBody(expected, m_sizeOf(expected)) != body) ++wrong;
+    }
+    void OnRspMarketData(CMarketMarketDataField* quote, CMarketRspInfoField* info, int requestId,
+                         bool isLast) override {
+        if (!IsEndMarker(*quote)) return;
+        m_bEnded = true;
+        log.AddData("End", quote, info, requestId, isLast);
+    }
+
+private:
+    std::function<size_t(size_t)> m_sizeOf;
+    std::mutex m_mutex;
+    std::condition_variable m_cv;
+    bool m_bBlocked;
+    std::atomic<bool> m_bEnded{false};
+};
+
+// A market object that is released, after its sink is let go, however the test ends.
+struct Reader {
+    explicit Reader(ReplaySink& s) : sink(s), api(CMarketApi::CreateMarketApi(false, "")) {}
+    ~Reader() {
+        sink.Unblock();
+        api->Release();
+    }
+    ReplaySink& sink;
+    CMarketApi* api;
+};
+
+// A recording of `count` BigBody bodies, one microsecond apart.
+void WriteBigRecording(const std::string& file, size_t count, const std::function<size_t(size_t)>& sizeOf) {
+    RecordingWriter writer;
+    std::string error;
+    std::string note;
+    ASSERT_TRUE(writer.Open(file, error, note)) << error;
+    for (size_t i = 0; i < count; ++i) {
+        const std::string body = BigBody(i, sizeOf(i));
+        ASSERT_TRUE(writer.Append(static_cast<int64_t>(1700000000000000 + i), body.data(), body.size()))
+            << writer.Error();
+    }
+    ASSERT_TRUE(writer.Flush());
+}
+
+// The peak resident memory of a running process (VmHWM), in bytes; 0 when unknown.
+size_t PeakMemory(pid_t pid) {
+    const std::string status = TempDir::ReadFile("/proc/" + std::to_string(pid) + "/status");
+    const size_t at = status.find("VmHWM:");
+    return at == std::string::npos ? 0 : std::strtoull(status.c_str() + at + 6, nullptr, 10) * 1024;
+}
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kSanitized = true;  // the sanitizers' own memory dwarfs the simulator's
+#else
+constexpr bool kSanitized = false;
+#endif
+
 TEST(RecordReplay, ASecondClientReceivesTheRecordedBodiesByteForByte) {
     TempDir dir("quintara-record-test");
     const std::string file = dir / "session.qrec";
@@ -82,24 +192,109 @@ TEST(RecordReplay, ASecondClientReceivesTheRecordedBodiesByteForByte) {
     EXPECT_EQ(recorded.front().back(), 'F') << "a subscription starts with a full quote: " << recorded.front();
 
     SimChild sim;
-    const std::string market = StartSim(sim, {"--replay", file, "--speed", "20"});
+    const std::string log = dir / "sim.log";
+    const std::string market = StartSim(sim, {"--replay", file, "--speed", "20"}, log);
     ASSERT_FALSE(market.empty());
     MarketRecorder sink;
     CMarketApi* api = CMarketApi::CreateMarketApi(false, "");
     LogInAndSubscribe(api, sink, market);
-    EXPECT_TRUE(sink.log.WaitCount("OnRspRawMarketData", recorded.size(), kWaitMs));
-    EXPECT_TRUE(sink.log.WaitCount("OnRspMarketData", recorded.size(), kWaitMs));
+    // Every recorded body, then the end marker: an 'M' update of the contract "REPLAY,END".
+    EXPECT_TRUE(sink.log.WaitCount("OnRspRawMarketData", recorded.size() + 1, kWaitMs));
+    EXPECT_TRUE(sink.log.WaitCount("OnRspMarketData", recorded.size() + 1, kWaitMs));
+    EXPECT_TRUE(WaitForText(log, "replay finished: " + std::to_string(kQuotes) + " quotes sent", kWaitMs));
+
+    // A client that subscribes once the replay is over gets the end marker alone.
+    MarketRecorder late;
+    CMarketApi* lateApi = CMarketApi::CreateMarketApi(false, "");
+    LogInAndSubscribe(lateApi, late, market);
+    EXPECT_TRUE(late.log.WaitCount("OnRspMarketData", 1, kWaitMs));
+    lateApi->Release();
     api->Release();
+
     const auto raw = sink.log.Named("OnRspRawMarketData");
-    ASSERT_EQ(raw.size(), recorded.size());
-    for (size_t i = 0; i < raw.size(); ++i) EXPECT_EQ(raw[i].text, recorded[i]) << "quote " << i;
-    // Parsed like live quotes.
+    ASSERT_EQ(raw.size(), recorded.size() + 1);
+    for (size_t i = 0; i < recorded.size(); ++i) EXPECT_EQ(raw[i].text, recorded[i]) << "quote " << i;
+    EXPECT_EQ(raw.back().text.rfind("REPLAY@END@E@", 0), 0u) << raw.back().text;
+    // Parsed like live quotes; the end marker too, without an error.
     const auto parsed = sink.log.Named("OnRspMarketData");
     for (const auto& e : parsed) {
         EXPECT_EQ(e.errorId, 0);
         EXPECT_FALSE(e.isLast);
     }
     EXPECT_STREQ(parsed.front().As<CMarketMarketDataField>().RecordType, "F");
+    const auto& end = parsed.back().As<CMarketMarketDataField>();
+    EXPECT_TRUE(IsEndMarker(end));
+    EXPECT_STREQ(end.RecordType, "M");
+    EXPECT_STREQ(end.Item37, "E");
+    for (size_t i = 0; i + 1 < parsed.size(); ++i) EXPECT_FALSE(IsEndMarker(parsed[i].As<CMarketMarketDataField>()));
+    const auto lateQuotes = late.log.Named("OnRspMarketData");
+    ASSERT_EQ(lateQuotes.size(), 1u);
+    EXPECT_TRUE(IsEndMarker(lateQuotes.front().As<CMarketMarketDataField>()));
+}
+
+// Without pauses, 60 MB of bodies (one of them as long as a replay delivers) are more than a reader
+// takes at once: the replay waits for it, never drops it, and stays within 64 MiB.
+TEST(RecordReplay, AFullSpeedReplayOfLargeBodiesWaitsForItsReaderInBoundedMemory) {
+    TempDir dir("quintara-replay-test");
+    const std::string file = dir / "large.qrec";
+    constexpr size_t kBodies = 151;
+    const auto sizeOf = [](size_t i) -> size_t { return i == 75 ? RecordingReader::kMaxBody : 400000; };
+    WriteBigRecording(file, kBodies, sizeOf);
+    SimChild sim;
+    const std::string log = dir / "sim.log";
+    const std::string market = StartSim(sim, {"--replay", file, "--speed", "0"}, log);
+    ASSERT_FALSE(market.empty());
+
+    ReplaySink sink(sizeOf);
+    Reader reader(sink);
+    LogInAndSubscribe(reader.api, sink, market);
+    ASSERT_TRUE(sink.log.WaitCount("End", 1, kWaitMs))
+        << sink.bodies << " bodies, " << sink.log.Count("OnDisconnect") << " disconnections";
+    EXPECT_EQ(sink.first, 0);
+    EXPECT_EQ(sink.bodies, kBodies);
+    EXPECT_EQ(sink.wrong, 0u);
+    EXPECT_EQ(sink.afterEnd, 0u);
+    EXPECT_EQ(sink.log.Count("OnDisconnect"), 0u);
+    const auto end = sink.log.Named("End").front();
+    EXPECT_EQ(end.errorId, 0);
+    EXPECT_STREQ(end.As<CMarketMarketDataField>().RecordType, "M");
+    EXPECT_TRUE(WaitForText(log, "replay finished: " + std::to_string(kBodies) + " quotes sent", kWaitMs));
+    if (!kSanitized) {
+        const size_t peak = PeakMemory(sim.Pid());
+        EXPECT_GT(peak, 0u);
+        EXPECT_LT(peak, 64u << 20);
+        std::printf("simulator peak memory: %.1f MiB\n", static_cast<double>(peak) / (1 << 20));
+    }
+}
+
+// One reader stops reading (its callback blocks): once it has taken no byte for the stall timeout it
+// is closed with a log line, and the other reader gets the rest of the replay and its end.
+TEST(RecordReplay, AReaderThatStopsReadingIsClosedAndTheOthersGoOn) {
+    TempDir dir("quintara-replay-test");
+    const std::string file = dir / "stall.qrec";
+    constexpr size_t kBodies = 120;  // 48 MB: more than the socket buffers and the replay's margin
+    const auto sizeOf = [](size_t) -> size_t { return 400000; };
+    WriteBigRecording(file, kBodies, sizeOf);
+    SimChild sim;
+    const std::string log = dir / "sim.log";
+    const std::string market = StartSim(sim, {"--replay", file, "--speed", "0", "--stall-timeout", "3"}, log);
+    ASSERT_FALSE(market.empty());
+
+    ReplaySink stuck(sizeOf, true);
+    Reader stuckReader(stuck);
+    LogInAndSubscribe(stuckReader.api, stuck, market);  // the replay starts with this reader
+    ReplaySink sink(sizeOf);
+    Reader reader(sink);
+    LogInAndSubscribe(reader.api, sink, market);
+    ASSERT_TRUE(sink.log.WaitCount("End", 1, kWaitMs)) << sink.bodies << " bodies";
+    EXPECT_GE(sink.first, 0);
+    EXPECT_EQ(static_cast<size_t>(sink.first) + sink.bodies, kBodies);  // every body from the first it got
+    EXPECT_EQ(sink.wrong, 0u);
+    EXPECT_EQ(sink.log.Count("OnDisconnect"), 0u);
+    EXPECT_TRUE(WaitForText(log, "closed: took no byte of its output for 3 s", kWaitMs));
+    EXPECT_TRUE(WaitForText(log, "replay finished: " + std::to_string(kBodies) + " quotes sent", kWaitMs));
+    stuck.Unblock();
+    EXPECT_TRUE(stuck.log.WaitCount("OnDisconnect", 1, kWaitMs));
 }
 
 TEST(RecordReplay, ReaderRefusesDamagedFilesWithTheOffset) {

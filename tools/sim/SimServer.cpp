@@ -6,7 +6,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <utility>
@@ -26,6 +28,13 @@ double Now() {
 }
 
 const SimKind kKinds[3] = {SimKind::Stock, SimKind::Future, SimKind::Market};
+
+// "60 s", "0.5 s".
+std::string Seconds(double s) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g s", s);
+    return text;
+}
 
 }  // namespace
 
@@ -238,7 +247,7 @@ void SimServer::Timers(double now) {
         m_stockDesk.Match();
         m_futureDesk.Match();
     }
-    std::vector<int> drop;
+    std::vector<std::pair<int, std::string>> drop;
     for (auto& [fd, c] : m_connections) {
         const double age = now - c->AcceptedAt();
         if (m_options.forceLogoutAfter > 0 && age >= m_options.forceLogoutAfter && !c->closeAfterFlush) {
@@ -247,44 +256,93 @@ void SimServer::Timers(double now) {
             c->SendRaw(MessageBuilder::Frame("FORCE_LOGOUT@@@@@@@@@@&"));
             c->closeAfterFlush = true;
         } else if (m_options.dropAfter > 0 && age >= m_options.dropAfter) {
-            drop.push_back(fd);
+            drop.emplace_back(fd, "--drop-after");
         }
     }
-    for (int fd : drop) Close(fd, "--drop-after");
+    for (const auto& [fd, why] : drop) Close(fd, why);
 }
 
 void SimServer::Replay(double now) {
-    // A subscriber whose output is this far behind holds the replay back rather than being dropped.
+    // A reader whose output is this far behind holds the replay back; one pass queues about this
+    // much. What the readers hold is shared, so the replay's memory does not grow with their number.
     constexpr size_t kMaxBehind = 4u << 20;
-    constexpr size_t kMaxPerPass = 2000;
-    if (m_replay->Finished()) return;
+    constexpr size_t kPassBytes = 1u << 20;
+    std::vector<SimConnection*> readers;
+    for (auto& [fd, c] : m_connections)
+        if (c->Kind() == SimKind::Market && c->loggedIn && !c->subscriptions.empty() && !c->Encrypted() &&
+            !c->keyPending && !c->closeAfterFlush)
+            readers.push_back(c.get());
+    if (m_replay->Finished()) {
+        // A reader that subscribes after the end still learns that the replay is over.
+        for (SimConnection* r : readers) {
+            if (r->replayEnded) continue;
+            r->SendShared(m_replayEnd);
+            r->replayEnded = true;
+        }
+        return;
+    }
     if (!m_replay->Started()) {
-        if (!m_marketDesk.HasSubscribers()) return;
+        if (readers.empty()) return;
         m_replay->Start(now);
         SimLog("replay started: " + m_options.replayFile);
     }
-    if (m_marketDesk.MaxPendingOutput() > kMaxBehind) return;
+    if (readers.empty()) {
+        // Nobody to send to: the clock stops until a subscriber is back (a client reconnecting).
+        if (!m_replay->Paused()) {
+            m_replay->Pause(now);
+            SimLog("replay paused: no subscriber");
+        }
+        return;
+    }
+    if (m_replay->Paused()) {
+        m_replay->Resume(now);
+        SimLog("replay resumed");
+    }
+    size_t behind = 0;
+    for (const SimConnection* r : readers) behind = std::max(behind, r->PendingOutput());
+    if (behind > kMaxBehind) return;
     m_replayBodies.clear();
-    m_replay->Due(now, kMaxPerPass, m_replayBodies);
-    for (const std::string& body : m_replayBodies) m_marketDesk.Broadcast(body, ReplayFeed::LooksCompressed(body));
+    m_replay->Due(now, kPassBytes, m_replayBodies);
+    if (!m_replayBodies.empty()) {
+        std::vector<std::string> messages;
+        for (const std::string& body : m_replayBodies)
+            messages.push_back(
+                MessageBuilder::Answer("MARKET01", 0, "0", body, ReplayFeed::LooksCompressed(body) ? "1" : ""));
+        auto frames = std::make_shared<std::string>();
+        SimConnection::AppendFrames(*frames, messages, m_options.compress);
+        const std::shared_ptr<const std::string> shared = std::move(frames);
+        for (SimConnection* r : readers) r->SendShared(shared);
+    }
     if (m_replay->Finished()) {
         if (!m_replay->Error().empty()) SimLog("replay stopped: " + m_replay->Error());
+        auto frame = std::make_shared<std::string>(MessageBuilder::Frame(
+            MessageBuilder::Answer("MARKET01", 0, "0", ReplayFeed::EndBody(WireText::TimeNow()))));
+        m_replayEnd = std::move(frame);
+        for (SimConnection* r : readers) {
+            r->SendShared(m_replayEnd);
+            r->replayEnded = true;
+        }
         SimLog("replay finished: " + std::to_string(m_replay->Sent()) + " quotes sent");
     }
 }
 
 void SimServer::Pass(double now) {
     Timers(now);
-    std::vector<int> broken;
+    std::vector<std::pair<int, std::string>> broken;
     for (auto& [fd, c] : m_connections) {
         c->Flush();
         // A failed write, or everything written of a connection to be closed.
-        if (!c->WriteOutput() || (c->closeAfterFlush && !c->WantsWrite())) broken.push_back(fd);
+        if (!c->WriteOutput(now) || (c->closeAfterFlush && !c->WantsWrite()))
+            broken.emplace_back(fd, "closed by the server");
+        else if (c->StalledFor(now) >= m_options.stallTimeout)
+            // A client that stopped reading: closed, so that a replay it holds back goes on.
+            broken.emplace_back(fd, "took no byte of its output for " + Seconds(m_options.stallTimeout) + " (" +
+                                        std::to_string(c->PendingOutput()) + " bytes pending)");
     }
-    for (int fd : broken) Close(fd, "closed by the server");
+    for (const auto& [fd, why] : broken) Close(fd, why);
 }
 
-void SimServer::ReadFrom(int fd) {
+void SimServer::ReadFrom(int fd, double now) {
     char chunk[65536];
     for (;;) {
         auto it = m_connections.find(fd);
@@ -294,7 +352,7 @@ void SimServer::ReadFrom(int fd) {
         if (n < 0) {
             // What was answered before the client left still goes out if it can.
             c.Flush();
-            c.WriteOutput();
+            c.WriteOutput(now);
             Close(fd, "by the client");
             return;
         }
@@ -319,7 +377,7 @@ void SimServer::Run(volatile std::sig_atomic_t& stop) {
             for (size_t i = 0; i < 3; ++i)
                 if (fds[i].revents & POLLIN) Accept(fds[i].fd, kKinds[i], now);
             for (size_t i = 3; i < fds.size(); ++i)
-                if (fds[i].revents & (POLLIN | POLLHUP | POLLERR)) ReadFrom(fds[i].fd);
+                if (fds[i].revents & (POLLIN | POLLHUP | POLLERR)) ReadFrom(fds[i].fd, now);
         }
         Pass(now);
     }

@@ -15,9 +15,9 @@
 #include "kit/ServerCrypto.h"
 
 // The simulator: three listening sockets on 127.0.0.1 (stock, futures, market), one poll loop over
-// them and every connection, the key exchange, heartbeat answers and the timers (prices, matching,
-// dropped connections, forced logouts). A connection's input enters through Receive (from the
-// socket read of the loop, or from any bytes), the same road either way.
+// them and every connection, the key exchange, heartbeat answers, the replay and the timers
+// (prices, matching, dropped and stalled connections, forced logouts). A connection's input
+// enters through Receive (or the socket read of the loop), the same road either way.
 class SimServer {
 public:
     SimServer(const SimOptions& options, UserBook& users);
@@ -49,7 +49,7 @@ private:
 
     void Accept(int listenFd, SimKind kind, double now);
     // Reads what the client's socket holds and receives it.
-    void ReadFrom(int fd);
+    void ReadFrom(int fd, double now);
     void OnPayload(SimConnection& c, const std::string& payload);
     void OnMessage(SimConnection& c, const std::string& text);
     void Timers(double now);
@@ -67,6 +67,7 @@ private:
     MarketDesk m_marketDesk;
     std::unique_ptr<ReplayFeed> m_replay;  // with --replay
     std::vector<std::string> m_replayBodies;
+    std::shared_ptr<const std::string> m_replayEnd;  // the end marker's frame, once the replay is over
     int m_listen[3] = {-1, -1, -1};
     int m_port[3] = {0, 0, 0};
     int m_iNextId = 1;
