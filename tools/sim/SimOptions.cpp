@@ -16,6 +16,8 @@ const char* SimOptions::Usage() {
            "  --strict-encryption       refuse plain messages on a connection once its session key is on\n"
            "  --drop-after SECONDS      close each connection SECONDS after it was accepted\n"
            "  --force-logout-after S    send FORCE_LOGOUT S seconds after a connection was accepted\n"
+           "  --login-timeout S         close a connection that sent no login request within S seconds\n"
+           "                            (default 60)\n"
            "  --stall-timeout S         close a client that took no byte of its pending output for S\n"
            "                            seconds (default 30)\n"
            "  --users FILE              more users (see tools/sim/README.md)\n"
@@ -54,12 +56,16 @@ bool SimOptions::Parse(int argc, char** argv, std::string& error) {
             }
             rate = number;
             ++i;
-        } else if (arg == "--drop-after" || arg == "--force-logout-after" || arg == "--stall-timeout") {
+        } else if (arg == "--drop-after" || arg == "--force-logout-after" || arg == "--login-timeout" ||
+                   arg == "--stall-timeout") {
             if (!CommandLine::ReadNumber(value, 0.001, 86400.0 * 365, number)) {
                 error = arg + " needs a positive number of seconds";
                 return false;
             }
-            double& target = arg == "--drop-after" ? dropAfter : arg == "--stall-timeout" ? stallTimeout : forceLogoutAfter;
+            double& target = arg == "--drop-after"      ? dropAfter
+                             : arg == "--login-timeout" ? loginTimeout
+                             : arg == "--stall-timeout" ? stallTimeout
+                                                        : forceLogoutAfter;
             target = number;
             ++i;
         } else if (arg == "--users") {

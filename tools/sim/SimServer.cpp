@@ -201,6 +201,7 @@ void SimServer::OnMessage(SimConnection& c, const std::string& text) {
     if ((code == "LOGINHK1" || code == "LOGIN001") && !body.empty())
         line += " user=" + std::string(body.substr(0, std::min<size_t>(body.find('@'), 64)));
     SimLog(line);
+    if (code == "LOGINHK1" || code == "LOGIN001") c.loginSent = true;
 
     if (code == "GETTTIME" || code == "TEST001") {
         c.Send("TEST0001@@@@@@@@@@&");
@@ -257,6 +258,9 @@ void SimServer::Timers(double now) {
             c->closeAfterFlush = true;
         } else if (m_options.dropAfter > 0 && age >= m_options.dropAfter) {
             drop.emplace_back(fd, "--drop-after");
+        } else if (!c->loginSent && age >= m_options.loginTimeout) {
+            // Connections that never log in would otherwise hold their place for ever.
+            drop.emplace_back(fd, "no login request within " + Seconds(m_options.loginTimeout));
         }
     }
     for (const auto& [fd, why] : drop) Close(fd, why);

@@ -16,7 +16,7 @@
 
 // The simulator: three listening sockets on 127.0.0.1 (stock, futures, market), one poll loop over
 // them and every connection, the key exchange, heartbeat answers, the replay and the timers
-// (prices, matching, dropped and stalled connections, forced logouts). A connection's input
+// (prices, matching, dropped, idle and stalled connections, forced logouts). A connection's input
 // enters through Receive (or the socket read of the loop), the same road either way.
 class SimServer {
 public:
