@@ -16,6 +16,7 @@
 #include "SimChild.h"
 #include "kit/MessageBuilder.h"
 #include "kit/TempDir.h"
+#include "net/NetTiming.h"
 #include "support/StockRecorder.h"
 
 using namespace Quintara;
@@ -69,23 +70,46 @@ size_t Occurrences(const std::string& text, const std::string& what) {
     return n;
 }
 
-void Login(CStockApi* api, StockRecorder& sink, const char* user, const char* password) {
-    CStockReqUserLoginField f;
-    std::memset(&f, 0, sizeof f);
-    std::strcpy(f.UserId, user);
-    std::strcpy(f.UserPwd, password);
-    std::strcpy(f.ComputerName, "test-host");
-    std::strcpy(f.AuthorCode, "AUTH");
-    std::strcpy(f.SoftwareName, "sim-test");
-    std::strcpy(f.SoftwareVersion, "1.0");
-    ASSERT_TRUE(sink.log.WaitCount("OnConnect", 1, kWaitMs));
-    ASSERT_EQ(api->ReqUserLogin(&f, 1), 1) << f.ErrorMsg;
-}
+// A stock object that is released, before its sink goes, however the test ends.
+struct StockClient {
+    StockRecorder sink;
+    CStockApi* api = nullptr;
+    ~StockClient() {
+        if (api != nullptr) api->Release();
+    }
+    // Connects to `address` and sends the login of `user`.
+    void LogIn(const std::string& address, const std::string& dir, const char* user, const char* password) {
+        api = CStockApi::CreateStockApi(false, "stock.log", dir.c_str());
+        api->RegisterSpi(&sink);
+        api->RegisterNameServer(address.c_str());
+        ASSERT_TRUE(api->Init());
+        ASSERT_TRUE(sink.log.WaitCount("OnConnect", 1, kWaitMs));
+        CStockReqUserLoginField f;
+        std::memset(&f, 0, sizeof f);
+        std::strcpy(f.UserId, user);
+        std::strcpy(f.UserPwd, password);
+        std::strcpy(f.ComputerName, "test-host");
+        std::strcpy(f.AuthorCode, "AUTH");
+        std::strcpy(f.SoftwareName, "sim-test");
+        std::strcpy(f.SoftwareVersion, "1.0");
+        ASSERT_EQ(api->ReqUserLogin(&f, 1), 1) << f.ErrorMsg;
+    }
+};
 
 // 511 clients that connect and never send a byte, with a user in the security verification, fill
 // the simulator's 512 places. After the login wait the silent ones are closed, the user who sent a
 // login stays, and a new client logs in.
 TEST(SimHardening, ConnectionsThatNeverLogInAreClosedAfterTheLoginWait) {
+    // The library's waits for input and between objects made one after the other, shortened.
+    struct ShortTimings {
+        ShortTimings() {
+            NetTimingValues t;
+            t.selectWaitMs = 50;
+            t.createWaitMs = 5;
+            NetTiming::ForTest(t);
+        }
+        ~ShortTimings() { NetTiming::Reset(); }
+    } timings;
     TempDir dir("quintara-sim-hardening");
     const std::string users = dir / "users.txt";
     {
@@ -99,13 +123,9 @@ TEST(SimHardening, ConnectionsThatNeverLogInAreClosedAfterTheLoginWait) {
     const std::string stock = StartSim(sim, {"--users", users, "--login-timeout", "3"}, log, "stock");
     ASSERT_FALSE(stock.empty());
 
-    StockRecorder vera;
-    CStockApi* veraApi = CStockApi::CreateStockApi(false, "vera.log", dir.Path().c_str());
-    veraApi->RegisterSpi(&vera);
-    veraApi->RegisterNameServer(stock.c_str());
-    ASSERT_TRUE(veraApi->Init());
-    Login(veraApi, vera, "vera", "pw1");
-    ASSERT_TRUE(vera.log.WaitCount("OnRspNeedVerify", 1, kWaitMs));
+    StockClient vera;
+    ASSERT_NO_FATAL_FAILURE(vera.LogIn(stock, dir.Path(), "vera", "pw1"));
+    ASSERT_TRUE(vera.sink.log.WaitCount("OnRspNeedVerify", 1, kWaitMs));
 
     std::vector<int> idle;
     for (int i = 0; i < 511; ++i) {
@@ -124,16 +144,10 @@ TEST(SimHardening, ConnectionsThatNeverLogInAreClosedAfterTheLoginWait) {
     // Vera's connection, the first one, was old enough before any of the silent ones.
     EXPECT_EQ(text.find("stock#1 closed"), std::string::npos);
 
-    StockRecorder demo;
-    CStockApi* demoApi = CStockApi::CreateStockApi(false, "demo.log", dir.Path().c_str());
-    demoApi->RegisterSpi(&demo);
-    demoApi->RegisterNameServer(stock.c_str());
-    ASSERT_TRUE(demoApi->Init());
-    Login(demoApi, demo, "demo", "demo123");
-    EXPECT_TRUE(demo.log.WaitCount("OnRspUserLoginInfo", 1, kWaitMs));
-    demoApi->Release();
-    veraApi->Release();
-    EXPECT_EQ(vera.log.Count("OnDisconnect"), 0u);
+    StockClient demo;
+    ASSERT_NO_FATAL_FAILURE(demo.LogIn(stock, dir.Path(), "demo", "demo123"));
+    EXPECT_TRUE(demo.sink.log.WaitCount("OnRspUserLoginInfo", 1, kWaitMs));
+    EXPECT_EQ(vera.sink.log.Count("OnDisconnect"), 0u);
 }
 
 // What a client sends appears in the log escaped: a line break in a command code, control and

@@ -80,7 +80,9 @@ bool SimServer::Start(std::string& error) {
         addr.sin_family = AF_INET;
         addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         addr.sin_port = htons(static_cast<uint16_t>(m_options.port == 0 ? 0 : m_options.port + i));
-        if (::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::listen(fd, 64) != 0) {
+        // A long queue: a burst of clients waits for the loop to accept them rather than having
+        // their connection attempts dropped (and retried a second later).
+        if (::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::listen(fd, SOMAXCONN) != 0) {
             error = "cannot listen on 127.0.0.1:" + std::to_string(m_options.port == 0 ? 0 : m_options.port + i) +
                     ": " + std::strerror(errno);
             return false;
