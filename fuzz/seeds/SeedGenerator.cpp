@@ -183,5 +183,59 @@ int main(int argc, char** argv) {
                               std::string(1, '\1') + Answer("AccoStLs", 6, "0", CompressedBody(RecordOf(7, 1)), "2"),
                               std::string(1, '\1') + Answer("AccoStLs", 7, "0", {}, "1")});
     WriteDictionary("message_grammar", {"@", "&", "^", "@@@@@@@@@@&", "@@@@@@@@@2@"});
+
+    // The simulator's input: the options byte (bits 0-1 the kind, 2 compress, 3 encrypted trading,
+    // 4 strict, 5 quotes), the chunking byte, then what a client sends: a session of each kind.
+    auto request = [](const std::string& code, const std::string& local, const std::string& system,
+                      const std::string& exchange, int id, const std::string& body) {
+        return Frame(
+            Message({code, local, system, "", "", "DEMO001", exchange, "", "demo", "", std::to_string(id)}, body));
+    };
+    std::string stock = request("LOGINHK1", "", "", "", 1, "demo@demo123@@@");
+    stock += request("OrdeStHK", "L1", "", "HKEX", 2, "@@@@@HKEX@00700@B@381@200@@L@@@@@@@@");
+    stock += request("OrdeStHK", "L2", "", "HKEX", 3, "@@@@@HKEX@00700@S@379@100@@M@@@@@@@@");
+    stock += request("ModiStHK", "L1", "S000001", "HKEX", 4, "@@@@@@@@382@300");
+    stock += request("CancStHK", "L1", "S000001", "HKEX", 5, "");
+    for (const char* code : {"OrdeStLs", "FillStLs", "AccoStLs", "HoldStLs", "UptiStLs", "ExchStLs", "CRNYLIST",
+                             "GETVER01", "ContStLs", "VfQuList", "RequVfCd", "GETTTIME"})
+        stock += request(code, "", "", "HKEX", 6, "HKEX");
+    stock += request("SetVeriQA", "", "", "", 7, "1@Porto@2@Lisbon");
+    stock += request("SfVerify", "", "", "", 8, "2@Lisbon");
+    stock += request("MODIFYPW", "", "", "", 9, "@demo123@demo456");
+    stock += request("UNLOGIN1", "", "", "", 10, "");
+    std::string future = request("LOGIN001", "", "", "", 1, "demo@demo123@@@");
+    future += request("ORDER001", "F1", "", "HKEX", 2, "@@@@@HKEX@HSI2612@B@18010@2@@L@@@@@@@@");
+    future += request("MODIFY01", "F1", "F000001", "HKEX", 3, "@@@@@@@@18020@4");
+    future += request("CANCEL01", "F1", "F000001", "HKEX", 4, "");
+    for (const char* code : {"ORDERLST", "FILLLIST", "DEPOSTAT", "OPENDETL", "SEARCHHT", "EXCHANGE", "GetComdy",
+                             "GETETIME", "GETCTIME", "GETSTRLS", "TEST001"})
+        future += request(code, "", "", "HKEX", 5, "");
+    future += request("CONTRACT", "", "", "", 6, "HKEX@@HSI@@@@F");
+    future += request("GETSTRDL", "", "", "", 7, "@@@@@@@HSI-SPREAD");
+    std::string session = Frame("REQ_PUBLIC_KEY@@@@@@@@@@1&");
+    session += Frame(Message({"LOGINHK1", "", "", "", "", "", "", "", "", "", "2"}, "demo@demo123@@@@@DEMO"));
+    session += Frame("MARKET01@@S@+@@@&HKEX,00700;NASD,AAPL");
+    session += Frame("MARKET01@@D@+T@@@&HKEX,HSI2612");
+    session += Frame("MARKET01@@S@-@@@&NASD,AAPL");
+    session += Frame(Message({"BROKER", "", "", "", "", "", "", "", "", "", "3"}, "HKEX,00700"));
+    session += Frame("MARKET01@@S@--@@@&");
+    const std::string sendKey = Frame(std::string(128, '\x5a'));
+    Write("sim_input", {std::string("\x00\x01", 2) + stock, std::string("\x04\x02", 2) + stock,
+                        std::string("\x28\x03", 2) + sendKey + stock, std::string("\x01\x04", 2) + future,
+                        std::string("\x35\x05", 2) + future, std::string("\x22\x06", 2) + session,
+                        std::string("\x26\x07", 2) + session + "{(len=9)" + "{(len=2)x"});
+    std::vector<std::string> simTokens = {"{(len=", ")", "}", "@", "&", "@@@@@@@@@@", "demo@demo123", ";", ","};
+    for (const char* code : {"LOGINHK1", "LOGIN001", "OrdeStHK", "ORDER001", "MARKET01", "REQ_PUBLIC_KEY", "SEND_KEY",
+                             "UNLOGIN1", "SfVerify", "MODIFYPW", "HKEX,00700", "HSI2612"})
+        simTokens.push_back(code);
+    WriteDictionary("sim_input", simTokens);
+
+    // Recordings: whole, cut short, with CRLF line endings, a NUL byte, a length too large.
+    const std::string format = "QUINTARA-MARKET-RECORDING 1\n";
+    const std::string whole = format + "1700000000000000 12\nHKEX@00700@Y\n1700000000000001 0\n\n0017 3\na\nb\n";
+    Write("recording_reader", {whole, whole.substr(0, whole.size() - 3), format + "1 3\r\nabc\r\n",
+                               format + "1 4\nab" + std::string(1, '\0') + "c\n", format + "1 4194177\nxy\n",
+                               "QUINTARA-MARKET-RECORDING 2\n1 1\nx\n"});
+    WriteDictionary("recording_reader", {format, " ", "\n", "\r\n", "4194176", "4194177", "9999999999"});
     return 0;
 }

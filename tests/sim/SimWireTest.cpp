@@ -95,7 +95,7 @@ TEST_F(SimWire, EncryptedMessageWhoseCipherStartsWithTheBatchMarkerStillReachesT
         c.SetEncrypt(true);
         ASSERT_TRUE(c.Send(message));
         c.Flush();
-        ASSERT_TRUE(c.WriteOutput());
+        ASSERT_TRUE(c.WriteOutput(0));
         ClientView view;
         view.key = &key;
         view.iv = &iv;
@@ -113,7 +113,7 @@ TEST_F(SimWire, BatchesStayWithinTheClientsInflateAreaAndKeepTheOrder) {
     sent.push_back("TEST0001@@@@@@@@@@&");
     for (const auto& m : sent) ASSERT_TRUE(c.Send(m));
     c.Flush();
-    ASSERT_TRUE(c.WriteOutput());
+    ASSERT_TRUE(c.WriteOutput(0));
     ClientView view;
     Read(view);
     EXPECT_EQ(view.messages, sent);

@@ -5,6 +5,9 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <string_view>
+
+#include "RecordingReader.h"
 
 using namespace Quintara;
 
@@ -58,7 +61,15 @@ void QuoteRecorder::OnRspRawMarketData(const char* body) {
     if (limit > 0 && m_received.load() >= limit) return;
     const auto now = std::chrono::system_clock::now().time_since_epoch();
     const int64_t us = std::chrono::duration_cast<std::chrono::microseconds>(now).count();
-    if (!m_writer.Append(us, body, std::strlen(body))) return Fail("cannot write: " + m_writer.Error());
+    const size_t length = std::strlen(body);
+    size_t at = 0;
+    if (const char* problem = RecordingReader::BodyProblem(std::string_view(body, length), at)) {
+        // A file holding it would be refused by the replay: left out, said, and not counted.
+        std::printf("[record] quote of %zu bytes not recorded: %s\n", length, problem);
+        std::fflush(stdout);
+        return;
+    }
+    if (!m_writer.Append(us, body, length)) return Fail("cannot write: " + m_writer.Error());
     if (++m_received == limit) {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_countReached = true;

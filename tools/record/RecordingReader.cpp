@@ -1,19 +1,32 @@
 #include "RecordingReader.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+
+namespace {
+
+const char* const kCrlf = "CRLF line ending (a recording ends every line with a bare \\n)";
+
+}  // namespace
 
 RecordingReader::~RecordingReader() {
     if (m_pFile != nullptr) std::fclose(m_pFile);
 }
 
 bool RecordingReader::Open(const std::string& path, std::string& error) {
-    m_strPath = path;
-    m_pFile = std::fopen(path.c_str(), "rb");
-    if (m_pFile == nullptr) {
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) {
         error = path + ": " + std::strerror(errno);
         return false;
     }
+    return Open(file, path, error);
+}
+
+bool RecordingReader::Open(std::FILE* file, const std::string& name, std::string& error) {
+    if (m_pFile != nullptr) std::fclose(m_pFile);
+    m_pFile = file;
+    m_strPath = name;
     const std::string expected = std::string(kFormatLine) + "\n";
     std::string line;
     while (line.size() < 64) {
@@ -24,21 +37,39 @@ bool RecordingReader::Open(const std::string& path, std::string& error) {
     }
     m_nOffset = line.size();
     m_nRecordStart = m_nOffset;
-    if (line != expected) {
-        const std::string prefix = "QUINTARA-MARKET-RECORDING ";
-        if (line.compare(0, prefix.size(), prefix) == 0 && line.back() == '\n')
-            error = path + ": recording format " + line.substr(prefix.size(), line.size() - prefix.size() - 1) +
-                    " is not supported (this program reads format 1)";
-        else
-            error = path + ": not a market recording (the first line is not \"" + kFormatLine + "\")";
-        return false;
-    }
-    return true;
+    if (line == expected) return true;
+    const std::string prefix = "QUINTARA-MARKET-RECORDING ";
+    const bool ours = line.compare(0, prefix.size(), prefix) == 0 && line.back() == '\n';
+    if (ours && line.size() >= 2 && line[line.size() - 2] == '\r')
+        error = name + ": " + kCrlf + " at byte " + std::to_string(line.size() - 2);
+    else if (ours)
+        error = name + ": recording format " + line.substr(prefix.size(), line.size() - prefix.size() - 1) +
+                " is not supported (this program reads format 1)";
+    else
+        error = name + ": not a market recording (the first line is not \"" + kFormatLine + "\")";
+    return false;
 }
 
-RecordingReader::Status RecordingReader::Fail(Status status, const std::string& what) {
-    m_strError = m_strPath + ": " + what + " at byte " + std::to_string(m_nRecordStart);
+RecordingReader::Status RecordingReader::FailAt(Status status, const std::string& what, uint64_t offset) {
+    m_strError = m_strPath + ": " + what + " at byte " + std::to_string(offset);
     return status;
+}
+
+bool RecordingReader::NewlineFollows() {
+    const int c = std::fgetc(m_pFile);
+    if (c == EOF) return false;
+    std::ungetc(c, m_pFile);
+    return c == '\n';
+}
+
+const char* RecordingReader::BodyProblem(std::string_view body, size_t& at) {
+    if (body.size() > kMaxBody) return "body too long for a replay";
+    const void* nul = body.empty() ? nullptr : std::memchr(body.data(), '\0', body.size());
+    if (nul != nullptr) {
+        at = static_cast<size_t>(static_cast<const char*>(nul) - body.data());
+        return "NUL byte in a body (a client receives bodies as C strings)";
+    }
+    return nullptr;
 }
 
 RecordingReader::Status RecordingReader::Next(int64_t& timeUs, std::string& body) {
@@ -62,19 +93,38 @@ RecordingReader::Status RecordingReader::Next(int64_t& timeUs, std::string& body
             part = 1;
         } else if (c == '\n' && part == 1 && digits[1] > 0) {
             break;
+        } else if (c == '\r' && part == 1 && digits[1] > 0 && NewlineFollows()) {
+            return FailAt(Status::Corrupt, kCrlf, m_nOffset - 1);
         } else {
             return Fail(Status::Corrupt, "not a record line (\"<time> <length>\")");
         }
     }
     if (numbers[0] > static_cast<uint64_t>(INT64_MAX)) return Fail(Status::Corrupt, "time stamp out of range");
-    if (numbers[1] > kMaxBody) return Fail(Status::Corrupt, "body length " + std::to_string(numbers[1]) + " too large");
-    body.resize(numbers[1]);
-    const size_t got = body.empty() ? 0 : std::fread(&body[0], 1, body.size(), m_pFile);
-    m_nOffset += got;
-    if (got != body.size()) return Fail(Status::Truncated, "body cut short");
+    if (numbers[1] > kMaxBody)
+        return Fail(Status::Corrupt, "body length " + std::to_string(numbers[1]) +
+                                         " too large (a replay delivers at most " + std::to_string(kMaxBody) +
+                                         " bytes)");
+    // Read in growing steps, so that a length the file does not hold allocates no more than what
+    // is there.
+    const uint64_t bodyStart = m_nOffset;
+    const size_t length = static_cast<size_t>(numbers[1]);
+    body.clear();
+    while (body.size() < length) {
+        const size_t have = body.size();
+        const size_t step = std::min(length - have, std::max<size_t>(have, 65536));
+        body.resize(have + step);
+        const size_t got = std::fread(&body[have], 1, step, m_pFile);
+        body.resize(have + got);
+        m_nOffset += got;
+        if (got != step) break;
+    }
+    if (body.size() != length) return Fail(Status::Truncated, "body cut short");
+    size_t nul = 0;
+    if (BodyProblem(body, nul) != nullptr) return FailAt(Status::Corrupt, BodyProblem(body, nul), bodyStart + nul);
     const int end = std::fgetc(m_pFile);
     if (end == EOF) return Fail(Status::Truncated, "body without its closing newline");
     ++m_nOffset;
+    if (end == '\r' && NewlineFollows()) return FailAt(Status::Corrupt, kCrlf, m_nOffset - 1);
     if (end != '\n') return Fail(Status::Corrupt, "body longer than its length");
     timeUs = static_cast<int64_t>(numbers[0]);
     return Status::Record;

@@ -77,6 +77,12 @@ bool RecordingWriter::Open(const std::string& path, std::string& error, std::str
 bool RecordingWriter::Append(int64_t timeUs, const char* body, size_t length) {
     std::lock_guard<std::mutex> lock(m_mutex);
     if (m_pFile == nullptr || !m_strError.empty()) return false;
+    size_t at = 0;
+    if (const char* problem = RecordingReader::BodyProblem(std::string_view(body, length), at)) {
+        // Never written: the file would be refused when it is replayed.
+        m_strError = m_strPath + ": " + problem;
+        return false;
+    }
     if (std::fprintf(m_pFile, "%" PRId64 " %zu\n", timeUs, length) < 0 ||
         std::fwrite(body, 1, length, m_pFile) != length || std::fputc('\n', m_pFile) == EOF) {
         m_strError = m_strPath + ": " + std::strerror(errno);

@@ -20,7 +20,8 @@ public:
     // refused. False with `error` set.
     bool Open(const std::string& path, std::string& error, std::string& note);
     // One record: receive time in microseconds since the epoch, and the body. False when writing
-    // failed (the reason is in Error()).
+    // failed or the body cannot be replayed (RecordingReader::BodyProblem; callers check first):
+    // the reason is in Error() and nothing more is written.
     bool Append(int64_t timeUs, const char* body, size_t length);
     // Hands what is buffered to the operating system. False when writing failed.
     bool Flush();

@@ -175,23 +175,3 @@ void MarketDesk::Publish() {
         }
     }
 }
-
-void MarketDesk::Broadcast(const std::string& body, bool compressed) {
-    const std::string message = Answer("MARKET01", 0, "0", body, compressed ? "1" : "");
-    for (auto& [fd, c] : m_connections)
-        if (c->Kind() == SimKind::Market && c->loggedIn && !c->subscriptions.empty()) c->Send(message);
-}
-
-bool MarketDesk::HasSubscribers() const {
-    for (const auto& [fd, c] : m_connections)
-        if (c->Kind() == SimKind::Market && c->loggedIn && !c->subscriptions.empty()) return true;
-    return false;
-}
-
-size_t MarketDesk::MaxPendingOutput() const {
-    size_t most = 0;
-    for (const auto& [fd, c] : m_connections)
-        if (c->Kind() == SimKind::Market && c->loggedIn && !c->subscriptions.empty())
-            most = std::max(most, c->PendingOutput());
-    return most;
-}

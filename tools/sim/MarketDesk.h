@@ -11,7 +11,7 @@
 // and sends trade dates and quotes of the subscribed contracts.
 class MarketDesk {
 public:
-    // `replay`: the quotes come from a recording (Broadcast) instead of the feed, and any
+    // `replay`: the quotes come from a recording (the server sends them) instead of the feed, and any
     // well-formed subscription entry is taken, since a recording may hold any contract.
     MarketDesk(UserBook& users, PriceFeed& feed, ConnectionMap& connections, bool compress, bool replay);
 
@@ -20,13 +20,6 @@ public:
     // One step of the quote stream: a 'Y' update per subscribed contract, a full quote every tenth
     // step, an 'M' update every thirtieth.
     void Publish();
-    // Replay: one recorded quote body to every logged-in connection with a subscription, in a
-    // "MARKET01" message (transfer mode "1" for a body that was received compressed).
-    void Broadcast(const std::string& body, bool compressed);
-    // Replay: whether a logged-in connection has a subscription, and the largest output not yet
-    // written to one of them (the replay waits while a subscriber falls behind).
-    bool HasSubscribers() const;
-    size_t MaxPendingOutput() const;
 
 private:
     void Login(SimConnection& c, const NetInfo& head, std::string_view body);

@@ -32,13 +32,26 @@ bool ReplayFeed::ReadAhead() {
     return false;
 }
 
-void ReplayFeed::Due(double now, size_t limit, std::vector<std::string>& bodies) {
-    if (!m_bStarted) return;
-    for (size_t n = 0; n < limit && ReadAhead(); ++n) {
+void ReplayFeed::Pause(double now) {
+    if (!m_bStarted || m_bPaused) return;
+    m_bPaused = true;
+    m_dPausedAt = now;
+}
+
+void ReplayFeed::Resume(double now) {
+    if (!m_bPaused) return;
+    m_bPaused = false;
+    if (now > m_dPausedAt) m_dStart += now - m_dPausedAt;
+}
+
+void ReplayFeed::Due(double now, size_t byteLimit, std::vector<std::string>& bodies) {
+    if (!m_bStarted || m_bPaused) return;
+    for (size_t bytes = 0; bytes < byteLimit && ReadAhead();) {
         if (m_lFirstUs < 0) m_lFirstUs = m_lPendingUs;
         const double offset = std::max(m_dLastOffset, static_cast<double>(m_lPendingUs - m_lFirstUs) / 1e6);
         if (m_dSpeed > 0 && now < m_dStart + offset / m_dSpeed) return;
         m_dLastOffset = offset;
+        bytes += m_strPending.size() + 1;  // an empty body counts too
         bodies.push_back(std::move(m_strPending));
         m_strPending.clear();
         m_bPending = false;
@@ -54,4 +67,8 @@ bool ReplayFeed::LooksCompressed(std::string_view body) {
         if (!base64) return false;
     }
     return true;
+}
+
+std::string ReplayFeed::EndBody(const std::string& time) {
+    return "REPLAY@END@E@" + time + "@M";
 }

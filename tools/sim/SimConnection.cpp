@@ -23,7 +23,13 @@ const char* KindName(SimKind kind) {
 }
 
 SimConnection::SimConnection(int fd, SimKind kind, int id, bool compress, double now, bool strictEncryption)
-    : m_fd(fd), m_kind(kind), m_id(id), m_bCompress(compress), m_bStrict(strictEncryption), m_dAcceptedAt(now) {}
+    : m_fd(fd),
+      m_kind(kind),
+      m_id(id),
+      m_bCompress(compress),
+      m_bStrict(strictEncryption),
+      m_dAcceptedAt(now),
+      m_dLastProgress(now) {}
 
 SimConnection::~SimConnection() {
     if (m_fd >= 0) ::close(m_fd);
@@ -37,24 +43,22 @@ void SimConnection::OnFramePayload(const uint8_t* payload, size_t length) {
     if (m_pPayloads != nullptr) m_pPayloads->emplace_back(reinterpret_cast<const char*>(payload), length);
 }
 
-bool SimConnection::ReadInput(std::vector<std::string>& payloads) {
-    char chunk[65536];
+bool SimConnection::Feed(const char* data, size_t length, std::vector<std::string>& payloads) {
+    m_strIn.append(data, length);
+    m_pPayloads = &payloads;
+    const size_t used = FrameScanner::Scan(reinterpret_cast<const uint8_t*>(m_strIn.data()), m_strIn.size(), *this);
+    m_pPayloads = nullptr;
+    m_strIn.erase(0, used);
+    return m_strIn.size() <= kMaxInput;
+}
+
+long SimConnection::Read(char* buffer, size_t size) {
     for (;;) {
-        const ssize_t n = ::recv(m_fd, chunk, sizeof chunk, MSG_DONTWAIT);
-        if (n > 0) {
-            m_strIn.append(chunk, static_cast<size_t>(n));
-            m_pPayloads = &payloads;
-            const size_t used =
-                FrameScanner::Scan(reinterpret_cast<const uint8_t*>(m_strIn.data()), m_strIn.size(), *this);
-            m_pPayloads = nullptr;
-            m_strIn.erase(0, used);
-            if (m_strIn.size() > kMaxInput) return false;
-            if (static_cast<size_t>(n) < sizeof chunk) return true;
-            continue;
-        }
-        if (n == 0) return false;
+        const ssize_t n = ::recv(m_fd, buffer, size, MSG_DONTWAIT);
+        if (n > 0) return static_cast<long>(n);
+        if (n == 0) return -1;
         if (errno == EINTR) continue;
-        return errno == EAGAIN || errno == EWOULDBLOCK;
+        return errno == EAGAIN || errno == EWOULDBLOCK ? 0 : -1;
     }
 }
 
@@ -94,12 +98,18 @@ std::string SinglePayload(const std::string& payload) {
 
 }  // namespace
 
+size_t SimConnection::PendingOutput() const {
+    return m_nSharedBytes - m_nSharedSent + m_strOut.size() - m_nOutSent + m_nBatchBytes;
+}
+
 void SimConnection::Queue(const std::string& payload) {
-    if (m_bCompress)
+    if (m_bCompress) {
         m_batch.push_back(payload);
-    else
+        m_nBatchBytes += payload.size();
+    } else {
         m_strOut += MessageBuilder::Frame(SinglePayload(payload));
-    if (m_strOut.size() > kMaxOutput) m_bOverflow = true;
+    }
+    if (PendingOutput() > kMaxOutput) m_bOverflow = true;
 }
 
 void SimConnection::SendRaw(const std::string& bytes) {
@@ -107,44 +117,83 @@ void SimConnection::SendRaw(const std::string& bytes) {
     m_strOut += bytes;
 }
 
-void SimConnection::Flush() {
-    // Messages go out in order: batches of at most kMaxBatchEntries bytes of entries (what the client
-    // inflates into its 64 KiB area); a lone message, or one too large for any batch, in a frame of
-    // its own.
+void SimConnection::SendShared(std::shared_ptr<const std::string> frames) {
+    if (!frames || frames->empty()) return;
+    Flush();
+    if (m_nOutSent < m_strOut.size()) {
+        const size_t size = m_strOut.size() - m_nOutSent;
+        m_shared.push_back(std::make_shared<const std::string>(m_strOut, m_nOutSent));
+        m_nSharedBytes += size;
+    }
+    m_strOut.clear();
+    m_nOutSent = 0;
+    m_nSharedBytes += frames->size();
+    m_shared.push_back(std::move(frames));
+}
+
+void SimConnection::AppendFrames(std::string& out, std::vector<std::string>& messages, bool batch) {
+    if (!batch) {
+        for (const auto& m : messages) out += MessageBuilder::Frame(SinglePayload(m));
+        return;
+    }
+    // Batches of at most kMaxBatchEntries bytes of entries (what the client inflates into its
+    // 64 KiB area); a lone message, or one too large for any batch, in a frame of its own.
     std::vector<std::string> group;
     size_t size = 0;
     auto emit = [&] {
         if (group.size() == 1)
-            m_strOut += MessageBuilder::Frame(SinglePayload(group.front()));
+            out += MessageBuilder::Frame(SinglePayload(group.front()));
         else if (!group.empty())
-            m_strOut += MessageBuilder::Frame(WireText::BatchPayload(group));
+            out += MessageBuilder::Frame(WireText::BatchPayload(group));
         group.clear();
         size = 0;
     };
-    for (auto& m : m_batch) {
+    for (auto& m : messages) {
         if (size + m.size() + 4 > kMaxBatchEntries) emit();
         size += m.size() + 4;
         group.push_back(std::move(m));
         if (size > kMaxBatchEntries) emit();
     }
     emit();
-    m_batch.clear();
-    if (m_strOut.size() > kMaxOutput) m_bOverflow = true;
 }
 
-bool SimConnection::WriteOutput() {
-    if (m_bOverflow) return false;
-    while (m_nOutSent < m_strOut.size()) {
-        const ssize_t n =
-            ::send(m_fd, m_strOut.data() + m_nOutSent, m_strOut.size() - m_nOutSent, MSG_NOSIGNAL | MSG_DONTWAIT);
+void SimConnection::Flush() {
+    if (m_batch.empty()) return;
+    AppendFrames(m_strOut, m_batch, true);
+    m_batch.clear();
+    m_nBatchBytes = 0;
+    if (PendingOutput() > kMaxOutput) m_bOverflow = true;
+}
+
+int SimConnection::WriteSome(const std::string& bytes, size_t& sent, bool& progress) {
+    while (sent < bytes.size()) {
+        const ssize_t n = ::send(m_fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL | MSG_DONTWAIT);
         if (n > 0) {
-            m_nOutSent += static_cast<size_t>(n);
+            sent += static_cast<size_t>(n);
+            progress = true;
             continue;
         }
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
-        return false;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return 0;
+        return -1;
     }
+    return 1;
+}
+
+bool SimConnection::WriteOutput(double now) {
+    if (m_bOverflow) return false;
+    bool progress = false;
+    int state = 1;
+    while (state == 1 && !m_shared.empty()) {
+        state = WriteSome(*m_shared.front(), m_nSharedSent, progress);
+        if (state == 1) {
+            m_nSharedBytes -= m_shared.front()->size();
+            m_nSharedSent = 0;
+            m_shared.pop_front();
+        }
+    }
+    if (state == 1) state = WriteSome(m_strOut, m_nOutSent, progress);
+    if (state < 0) return false;
     if (m_nOutSent == m_strOut.size()) {
         m_strOut.clear();
         m_nOutSent = 0;
@@ -152,6 +201,7 @@ bool SimConnection::WriteOutput() {
         m_strOut.erase(0, m_nOutSent);
         m_nOutSent = 0;
     }
+    if (progress || !WantsWrite()) m_dLastProgress = now;
     return true;
 }
 

@@ -16,6 +16,10 @@ const char* SimOptions::Usage() {
            "  --strict-encryption       refuse plain messages on a connection once its session key is on\n"
            "  --drop-after SECONDS      close each connection SECONDS after it was accepted\n"
            "  --force-logout-after S    send FORCE_LOGOUT S seconds after a connection was accepted\n"
+           "  --login-timeout S         close a connection that sent no login request within S seconds\n"
+           "                            (default 60)\n"
+           "  --stall-timeout S         close a client that took no byte of its pending output for S\n"
+           "                            seconds (default 30)\n"
            "  --users FILE              more users (see tools/sim/README.md)\n"
            "  --replay FILE             play a recording of quintara-record to the market subscribers\n"
            "                            in place of the simulator's own quotes\n"
@@ -52,12 +56,17 @@ bool SimOptions::Parse(int argc, char** argv, std::string& error) {
             }
             rate = number;
             ++i;
-        } else if (arg == "--drop-after" || arg == "--force-logout-after") {
+        } else if (arg == "--drop-after" || arg == "--force-logout-after" || arg == "--login-timeout" ||
+                   arg == "--stall-timeout") {
             if (!CommandLine::ReadNumber(value, 0.001, 86400.0 * 365, number)) {
                 error = arg + " needs a positive number of seconds";
                 return false;
             }
-            (arg == "--drop-after" ? dropAfter : forceLogoutAfter) = number;
+            double& target = arg == "--drop-after"      ? dropAfter
+                             : arg == "--login-timeout" ? loginTimeout
+                             : arg == "--stall-timeout" ? stallTimeout
+                                                        : forceLogoutAfter;
+            target = number;
             ++i;
         } else if (arg == "--users") {
             if (value == nullptr || *value == '\0') {

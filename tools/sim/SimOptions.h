@@ -11,6 +11,8 @@ struct SimOptions {
     bool strictEncryption = false;  // once a connection's session key is on, plain messages are refused
     double dropAfter = 0;           // close each connection this many seconds after it was accepted
     double forceLogoutAfter = 0;    // send FORCE_LOGOUT this many seconds after a connection was accepted
+    double loginTimeout = 60;       // close a connection that sent no login request within this many seconds
+    double stallTimeout = 30;       // close a client that took no byte of its pending output for this long
     std::string usersFile;          // more users, one per line
     std::string replayFile;         // a recording (tools/record/README.md) played to the market subscribers
     double speed = 1.0;             // replay speed: 1 as recorded, 10 ten times faster, 0 without pauses

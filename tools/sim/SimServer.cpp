@@ -6,9 +6,12 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <utility>
 #include <vector>
 
 #include "SimLog.h"
@@ -25,6 +28,13 @@ double Now() {
 }
 
 const SimKind kKinds[3] = {SimKind::Stock, SimKind::Future, SimKind::Market};
+
+// "60 s", "0.5 s".
+std::string Seconds(double s) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g s", s);
+    return text;
+}
 
 }  // namespace
 
@@ -45,13 +55,18 @@ SimServer::~SimServer() {
         if (fd >= 0) ::close(fd);
 }
 
-bool SimServer::Start(std::string& error) {
+bool SimServer::Prepare(std::string& error, std::shared_ptr<const ServerCrypto> key) {
     if (m_replay && !m_replay->Open(error)) return false;
-    m_rsa = std::make_unique<ServerCrypto>(1024);
+    m_rsa = key ? std::move(key) : std::make_shared<const ServerCrypto>(1024);
     if (!m_rsa->Valid()) {
         error = "cannot make the RSA-1024 key";
         return false;
     }
+    return true;
+}
+
+bool SimServer::Start(std::string& error) {
+    if (!Prepare(error)) return false;
     for (int i = 0; i < 3; ++i) {
         const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
         if (fd < 0) {
@@ -65,7 +80,9 @@ bool SimServer::Start(std::string& error) {
         addr.sin_family = AF_INET;
         addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         addr.sin_port = htons(static_cast<uint16_t>(m_options.port == 0 ? 0 : m_options.port + i));
-        if (::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::listen(fd, 64) != 0) {
+        // A long queue: a burst of clients waits for the loop to accept them rather than having
+        // their connection attempts dropped (and retried a second later).
+        if (::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::listen(fd, SOMAXCONN) != 0) {
             error = "cannot listen on 127.0.0.1:" + std::to_string(m_options.port == 0 ? 0 : m_options.port + i) +
                     ": " + std::strerror(errno);
             return false;
@@ -93,20 +110,36 @@ void SimServer::Accept(int listenFd, SimKind kind, double now) {
             ::close(fd);
             continue;
         }
-        auto c =
-            std::make_unique<SimConnection>(fd, kind, m_iNextId++, m_options.compress, now, m_options.strictEncryption);
-        SimLog(c->Name() + " connected");
-        if (kind != SimKind::Market && m_options.encryptTrading) {
-            // The server starts the key exchange; the client answers with SEND_KEY.
-            c->Send(MessageBuilder::Message(
-                {"REPLY_PUBLIC_KEY", m_rsa->ModulusB64(), m_rsa->ExponentB64(), "", "0", "", "", "", "", "", "0"}));
-            c->keyPending = true;
-        }
-        m_connections[fd] = std::move(c);
+        Admit(fd, kind, now);
     }
 }
 
-void SimServer::Close(int fd, const char* why) {
+void SimServer::Admit(int fd, SimKind kind, double now) {
+    auto c =
+        std::make_unique<SimConnection>(fd, kind, m_iNextId++, m_options.compress, now, m_options.strictEncryption);
+    SimLog(c->Name() + " connected");
+    if (kind != SimKind::Market && m_options.encryptTrading) {
+        // The server starts the key exchange; the client answers with SEND_KEY.
+        c->Send(MessageBuilder::Message(
+            {"REPLY_PUBLIC_KEY", m_rsa->ModulusB64(), m_rsa->ExponentB64(), "", "0", "", "", "", "", "", "0"}));
+        c->keyPending = true;
+    }
+    m_connections[fd] = std::move(c);
+}
+
+bool SimServer::Receive(int fd, const char* data, size_t length) {
+    auto it = m_connections.find(fd);
+    if (it == m_connections.end()) return false;
+    SimConnection& c = *it->second;
+    std::vector<std::string> payloads;
+    const bool open = c.Feed(data, length, payloads);
+    for (const auto& p : payloads) OnPayload(c, p);
+    if (open) return true;
+    Close(fd, "more than " + std::to_string(SimConnection::kMaxInput) + " bytes of input without a whole frame");
+    return false;
+}
+
+void SimServer::Close(int fd, const std::string& why) {
     auto it = m_connections.find(fd);
     if (it == m_connections.end()) return;
     SimLog(it->second->Name() + " closed: " + why);
@@ -170,6 +203,7 @@ void SimServer::OnMessage(SimConnection& c, const std::string& text) {
     if ((code == "LOGINHK1" || code == "LOGIN001") && !body.empty())
         line += " user=" + std::string(body.substr(0, std::min<size_t>(body.find('@'), 64)));
     SimLog(line);
+    if (code == "LOGINHK1" || code == "LOGIN001") c.loginSent = true;
 
     if (code == "GETTTIME" || code == "TEST001") {
         c.Send("TEST0001@@@@@@@@@@&");
@@ -216,7 +250,7 @@ void SimServer::Timers(double now) {
         m_stockDesk.Match();
         m_futureDesk.Match();
     }
-    std::vector<int> drop;
+    std::vector<std::pair<int, std::string>> drop;
     for (auto& [fd, c] : m_connections) {
         const double age = now - c->AcceptedAt();
         if (m_options.forceLogoutAfter > 0 && age >= m_options.forceLogoutAfter && !c->closeAfterFlush) {
@@ -225,35 +259,115 @@ void SimServer::Timers(double now) {
             c->SendRaw(MessageBuilder::Frame("FORCE_LOGOUT@@@@@@@@@@&"));
             c->closeAfterFlush = true;
         } else if (m_options.dropAfter > 0 && age >= m_options.dropAfter) {
-            drop.push_back(fd);
+            drop.emplace_back(fd, "--drop-after");
+        } else if (!c->loginSent && age >= m_options.loginTimeout) {
+            // Connections that never log in would otherwise hold their place for ever.
+            drop.emplace_back(fd, "no login request within " + Seconds(m_options.loginTimeout));
         }
     }
-    for (int fd : drop) Close(fd, "--drop-after");
+    for (const auto& [fd, why] : drop) Close(fd, why);
 }
 
 void SimServer::Replay(double now) {
-    // A subscriber whose output is this far behind holds the replay back rather than being dropped.
+    // A reader whose output is this far behind holds the replay back; one pass queues about this
+    // much. What the readers hold is shared, so the replay's memory does not grow with their number.
     constexpr size_t kMaxBehind = 4u << 20;
-    constexpr size_t kMaxPerPass = 2000;
-    if (m_replay->Finished()) return;
+    constexpr size_t kPassBytes = 1u << 20;
+    std::vector<SimConnection*> readers;
+    for (auto& [fd, c] : m_connections)
+        if (c->Kind() == SimKind::Market && c->loggedIn && !c->subscriptions.empty() && !c->Encrypted() &&
+            !c->keyPending && !c->closeAfterFlush)
+            readers.push_back(c.get());
+    if (m_replay->Finished()) {
+        // A reader that subscribes after the end still learns that the replay is over.
+        for (SimConnection* r : readers) {
+            if (r->replayEnded) continue;
+            r->SendShared(m_replayEnd);
+            r->replayEnded = true;
+        }
+        return;
+    }
     if (!m_replay->Started()) {
-        if (!m_marketDesk.HasSubscribers()) return;
+        if (readers.empty()) return;
         m_replay->Start(now);
         SimLog("replay started: " + m_options.replayFile);
     }
-    if (m_marketDesk.MaxPendingOutput() > kMaxBehind) return;
+    if (readers.empty()) {
+        // Nobody to send to: the clock stops until a subscriber is back (a client reconnecting).
+        if (!m_replay->Paused()) {
+            m_replay->Pause(now);
+            SimLog("replay paused: no subscriber");
+        }
+        return;
+    }
+    if (m_replay->Paused()) {
+        m_replay->Resume(now);
+        SimLog("replay resumed");
+    }
+    size_t behind = 0;
+    for (const SimConnection* r : readers) behind = std::max(behind, r->PendingOutput());
+    if (behind > kMaxBehind) return;
     m_replayBodies.clear();
-    m_replay->Due(now, kMaxPerPass, m_replayBodies);
-    for (const std::string& body : m_replayBodies) m_marketDesk.Broadcast(body, ReplayFeed::LooksCompressed(body));
+    m_replay->Due(now, kPassBytes, m_replayBodies);
+    if (!m_replayBodies.empty()) {
+        std::vector<std::string> messages;
+        for (const std::string& body : m_replayBodies)
+            messages.push_back(
+                MessageBuilder::Answer("MARKET01", 0, "0", body, ReplayFeed::LooksCompressed(body) ? "1" : ""));
+        auto frames = std::make_shared<std::string>();
+        SimConnection::AppendFrames(*frames, messages, m_options.compress);
+        const std::shared_ptr<const std::string> shared = std::move(frames);
+        for (SimConnection* r : readers) r->SendShared(shared);
+    }
     if (m_replay->Finished()) {
         if (!m_replay->Error().empty()) SimLog("replay stopped: " + m_replay->Error());
+        auto frame = std::make_shared<std::string>(MessageBuilder::Frame(
+            MessageBuilder::Answer("MARKET01", 0, "0", ReplayFeed::EndBody(WireText::TimeNow()))));
+        m_replayEnd = std::move(frame);
+        for (SimConnection* r : readers) {
+            r->SendShared(m_replayEnd);
+            r->replayEnded = true;
+        }
         SimLog("replay finished: " + std::to_string(m_replay->Sent()) + " quotes sent");
+    }
+}
+
+void SimServer::Pass(double now) {
+    Timers(now);
+    std::vector<std::pair<int, std::string>> broken;
+    for (auto& [fd, c] : m_connections) {
+        c->Flush();
+        // A failed write, or everything written of a connection to be closed.
+        if (!c->WriteOutput(now) || (c->closeAfterFlush && !c->WantsWrite()))
+            broken.emplace_back(fd, "closed by the server");
+        else if (c->StalledFor(now) >= m_options.stallTimeout)
+            // A client that stopped reading: closed, so that a replay it holds back goes on.
+            broken.emplace_back(fd, "took no byte of its output for " + Seconds(m_options.stallTimeout) + " (" +
+                                        std::to_string(c->PendingOutput()) + " bytes pending)");
+    }
+    for (const auto& [fd, why] : broken) Close(fd, why);
+}
+
+void SimServer::ReadFrom(int fd, double now) {
+    char chunk[65536];
+    for (;;) {
+        auto it = m_connections.find(fd);
+        if (it == m_connections.end()) return;
+        SimConnection& c = *it->second;
+        const long n = c.Read(chunk, sizeof chunk);
+        if (n < 0) {
+            // What was answered before the client left still goes out if it can.
+            c.Flush();
+            c.WriteOutput(now);
+            Close(fd, "by the client");
+            return;
+        }
+        if (n == 0 || !Receive(fd, chunk, static_cast<size_t>(n)) || static_cast<size_t>(n) < sizeof chunk) return;
     }
 }
 
 void SimServer::Run(volatile std::sig_atomic_t& stop) {
     std::vector<pollfd> fds;
-    std::vector<std::string> payloads;
     while (stop == 0) {
         fds.clear();
         for (int fd : m_listen) fds.push_back(pollfd{fd, POLLIN, 0});
@@ -268,32 +382,10 @@ void SimServer::Run(volatile std::sig_atomic_t& stop) {
         if (n > 0) {
             for (size_t i = 0; i < 3; ++i)
                 if (fds[i].revents & POLLIN) Accept(fds[i].fd, kKinds[i], now);
-            for (size_t i = 3; i < fds.size(); ++i) {
-                if (fds[i].revents == 0) continue;
-                auto it = m_connections.find(fds[i].fd);
-                if (it == m_connections.end()) continue;
-                SimConnection& c = *it->second;
-                if (fds[i].revents & (POLLIN | POLLHUP | POLLERR)) {
-                    payloads.clear();
-                    const bool open = c.ReadInput(payloads);
-                    for (const auto& p : payloads) OnPayload(c, p);
-                    if (!open) {
-                        c.Flush();
-                        c.WriteOutput();
-                        Close(fds[i].fd, "by the client");
-                        continue;
-                    }
-                }
-            }
+            for (size_t i = 3; i < fds.size(); ++i)
+                if (fds[i].revents & (POLLIN | POLLHUP | POLLERR)) ReadFrom(fds[i].fd, now);
         }
-        Timers(now);
-        std::vector<int> broken;
-        for (auto& [fd, c] : m_connections) {
-            c->Flush();
-            // A failed write, or everything written of a connection to be closed.
-            if (!c->WriteOutput() || (c->closeAfterFlush && !c->WantsWrite())) broken.push_back(fd);
-        }
-        for (int fd : broken) Close(fd, "closed by the server");
+        Pass(now);
     }
     SimLog("stopping");
 }
