@@ -269,7 +269,9 @@ public:
     /// trading, but a quote stream turns into log traffic. Measured against quintara-sim: 318 bytes of
     /// log per full quote (a 266-byte record), 119 per 'Y' update; a full quote of 42 items with five
     /// depth levels makes about 400 bytes, some 20 MB/s at 50,000 quotes/s, each a write system call.
-    /// Pass false for market data unless you are debugging.
+    /// Pass false for market data unless you are debugging. The log never fills its disk: below
+    /// 256 MiB free on its file system it stops writing lines (saying so in the log and on standard
+    /// error) until more than 320 MiB are free again.
     static CMarketApi* CreateMarketApi(bool writeLog, const char* logFile);
     /// The library version, "1.18.2.0".
     static const char* GetVersion();

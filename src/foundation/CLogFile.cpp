@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <sys/time.h>
 #include <sys/uio.h>
 #include <unistd.h>
@@ -82,6 +83,16 @@ constexpr std::string_view kStampClose = "】";
 
 // Lines up to this size are put together on the stack and written with one write call.
 constexpr size_t kLineBuffer = 4096;
+
+int64_t FileSystemSpace(int file) {
+    struct statvfs fs {};
+    if (::fstatvfs(file, &fs) != 0) {
+        return -1;
+    }
+    return static_cast<int64_t>(fs.f_bavail) * static_cast<int64_t>(fs.f_frsize);
+}
+
+constexpr int64_t kMiB = int64_t{1} << 20;
 
 void SystemClock(time_t* seconds, long* microseconds) {
     timeval now{};
@@ -209,8 +220,46 @@ void CLogFile::SwitchLocked(time_t now) {
     }
     // Opened for appending (created when missing); on failure lines are dropped until the date
     // changes.
-    const std::string path = day + "/" + m_strLogFile;
-    m_iLogFile = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
+    m_strLogPath = day + "/" + m_strLogFile;
+    m_iLogFile = ::open(m_strLogPath.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
+    m_tProbeSecond = -1;  // the new file's file system is probed at its first line
+}
+
+void CLogFile::CheckSpace(time_t now, std::string_view stamp) {
+    m_tProbeSecond = now;
+    m_lSinceProbe = 0;
+    SpaceFn probe = m_pfnSpace.load();
+    const int64_t space = (probe != nullptr ? probe : FileSystemSpace)(m_iLogFile);
+    if (space < 0) {
+        return;
+    }
+    const long long freeMiB = space / kMiB;
+    const long long floorMiB = kLogSpaceFloor / kMiB;
+    const long long resumeMiB = (kLogSpaceFloor + kLogSpaceMargin) / kMiB;
+    char text[512];
+    const auto written = [&text](int n) {
+        return std::string_view(text, n < 0 ? 0 : std::min(static_cast<size_t>(n), sizeof text - 1));
+    };
+    if (!m_bSpaceLow && space < kLogSpaceFloor) {
+        PutLine(stamp, kTagError, std::string_view(),
+                written(std::snprintf(text, sizeof text,
+                                      "日志所在磁盘可用空间不足（剩余 %lld MiB，低于 %lld MiB），暂停写日志，"
+                                      "可用空间超过 %lld MiB 后继续",
+                                      freeMiB, floorMiB, resumeMiB)));
+        std::fprintf(stderr,
+                     "Quintara: log paused, %lld MiB free on the file system of %s (below %lld MiB); it resumes "
+                     "above %lld MiB\n",
+                     freeMiB, m_strLogPath.c_str(), floorMiB, resumeMiB);
+        std::fflush(stderr);
+        m_bSpaceLow = true;
+        m_lDropped = 0;
+    } else if (m_bSpaceLow && space > kLogSpaceFloor + kLogSpaceMargin) {
+        m_bSpaceLow = false;
+        PutLine(stamp, kTagAction, std::string_view(),
+                written(std::snprintf(text, sizeof text,
+                                      "日志所在磁盘可用空间已恢复（剩余 %lld MiB），继续写日志，暂停期间丢弃 %lld 行",
+                                      freeMiB, static_cast<long long>(m_lDropped))));
+    }
 }
 
 void CLogFile::WriteLine(std::string_view tag, std::string_view prefix, std::string_view text) {
@@ -249,9 +298,24 @@ void CLogFile::WriteLine(std::string_view tag, std::string_view prefix, std::str
         const int written = std::snprintf(tail, sizeof tail, "%03d】", static_cast<int>(millis));
         tailLength = written < 0 ? 0 : std::min(static_cast<size_t>(written), sizeof tail - 1);
     }
+    const std::string_view stamp(tail, tailLength);
+    // The free space is probed at the first line of a second and after every kLogProbeBytes
+    // written: a line costs no system call beyond its write.
+    if (seconds != m_tProbeSecond || m_lSinceProbe >= kLogProbeBytes) {
+        CheckSpace(seconds, stamp);
+    }
+    if (m_bSpaceLow) {
+        ++m_lDropped;
+        return;
+    }
+    PutLine(stamp, tag, prefix, text);
+}
+
+void CLogFile::PutLine(std::string_view stamp, std::string_view tag, std::string_view prefix, std::string_view text) {
     // One write call for the whole line. A line that fits is put together first (a copy costs
     // less than handing the system six pieces); a longer one goes as its pieces.
-    const size_t length = m_nStampHead + tailLength + tag.size() + prefix.size() + text.size() + 1;
+    const size_t length = m_nStampHead + stamp.size() + tag.size() + prefix.size() + text.size() + 1;
+    m_lSinceProbe += static_cast<int64_t>(length);
     char line[kLineBuffer];
     if (length <= sizeof line) {
         char* p = line;
@@ -262,7 +326,7 @@ void CLogFile::WriteLine(std::string_view tag, std::string_view prefix, std::str
             p += n;
         };
         put(m_szStampHead, m_nStampHead);
-        put(tail, tailLength);
+        put(stamp.data(), stamp.size());
         put(tag.data(), tag.size());
         put(prefix.data(), prefix.size());
         put(text.data(), text.size());
@@ -273,7 +337,7 @@ void CLogFile::WriteLine(std::string_view tag, std::string_view prefix, std::str
     }
     char newline = '\n';
     iovec parts[6] = {{m_szStampHead, m_nStampHead},
-                      {tail, tailLength},
+                      {const_cast<char*>(stamp.data()), stamp.size()},
                       {const_cast<char*>(tag.data()), tag.size()},
                       {const_cast<char*>(prefix.data()), prefix.size()},
                       {const_cast<char*>(text.data()), text.size()},

@@ -12,8 +12,18 @@
 // One text log per API object, one folder per day. Each line is written whole under one lock:
 // time stamp, tag, text and line break go to the file with one write call (nothing is buffered,
 // so every line is on disk, as far as the system goes, when the writer returns).
+//
+// The log never fills its disk: the free space of the log file's file system is probed at the
+// first line of every second and after every kLogProbeBytes written (never once per line). Below
+// kLogSpaceFloor the log stops writing lines, saying so once in an error line and once on standard
+// error; it writes again, with a line that says how many lines it dropped, once the free space is
+// back above kLogSpaceFloor + kLogSpaceMargin. Fixed values, not settings.
 class CLogFile {
 public:
+    static constexpr int64_t kLogSpaceFloor = int64_t{256} << 20;
+    static constexpr int64_t kLogSpaceMargin = int64_t{64} << 20;
+    static constexpr int64_t kLogProbeBytes = int64_t{1} << 20;
+
     CLogFile() = default;
     virtual ~CLogFile();
     CLogFile(const CLogFile&) = delete;
@@ -44,6 +54,10 @@ public:
     // Wall clock used for time stamps and the day folder; tests replace it to cross midnight.
     using ClockFn = void (*)(time_t* seconds, long* microseconds);
     void SetClockForTest(ClockFn clock) { m_pfnClock = clock; }
+    // The free bytes (for an unprivileged writer) of the file system that holds the open log file
+    // `file`, -1 when unknown (then nothing changes); fstatvfs by default, tests hand in their own.
+    using SpaceFn = int64_t (*)(int file);
+    void SetSpaceProbeForTest(SpaceFn probe) { m_pfnSpace = probe; }
 
 protected:
     CLockBool m_bWriteLog;
@@ -55,6 +69,10 @@ protected:
 private:
     void WriteLine(std::string_view tag, std::string_view prefix, std::string_view text);
     void SwitchLocked(time_t now);
+    // Writes one line to the open file with the time stamp's tail `stamp` (m_mtxLog held).
+    void PutLine(std::string_view stamp, std::string_view tag, std::string_view prefix, std::string_view text);
+    // Probes the free space and stops or resumes the log (m_mtxLog held, a file open).
+    void CheckSpace(time_t now, std::string_view stamp);
 
     std::mutex m_mtxLog;
     // The time stamp up to its seconds ("【yyyy-mm-dd hh:mm:ss.") and the date, made once per
@@ -64,4 +82,14 @@ private:
     char m_szStampHead[64] = {};
     size_t m_nStampHead = 0;
     std::atomic<ClockFn> m_pfnClock{nullptr};
+
+    // Free space of the log's file system (under m_mtxLog): the path of the open file, when it was
+    // last probed (clock second, bytes written since), whether lines are held back for want of
+    // space and how many were dropped since.
+    std::string m_strLogPath;
+    time_t m_tProbeSecond = -1;
+    int64_t m_lSinceProbe = 0;
+    bool m_bSpaceLow = false;
+    int64_t m_lDropped = 0;
+    std::atomic<SpaceFn> m_pfnSpace{nullptr};
 };

@@ -172,23 +172,9 @@ int CMarketApiImp::ReqMarketData(CMarketReqMarketDataField* f, int /*requestId*/
         }
     }
     if (HoldsForcedLogout(std::string_view(text, length))) return Refuse(f->ErrorMsg, kForcedLogoutRefusal);
-    // A failed send leaves ErrorMsg as it was.
-    return SendWithPause(std::string_view(text, length)) > 0 ? 1 : 0;
-}
-
-int CMarketApiImp::SendWithPause(std::string_view text) {
-    int result;
-    if (Encrypted()) {
-        uint8_t cipher[kCipherArea + AesCodec::kBlock];
-        const long length = EncryptForSend(text, cipher, sizeof cipher);
-        if (length < 0) return -1;  // too long for an encrypted message: not sent, not logged
-        result = SendBinData(cipher, length, kSubscribeDelayMs);
-    } else {
-        result = SendBinData(reinterpret_cast<const unsigned char*>(text.data()), static_cast<long>(text.size()),
-                             kSubscribeDelayMs);
-    }
-    RecordSendLog(text, result);
-    return result;
+    // Through the cipher layer's send step (encrypted while the session key is on), with the
+    // subscription pause after it. A failed send leaves ErrorMsg as it was.
+    return SendCommand(std::string_view(text, length), std::string_view(), kSubscribeDelayMs) > 0 ? 1 : 0;
 }
 
 bool CMarketApiImp::SingleBodyText(bool compressed, std::string_view* text, CMarketRspInfoField& info) {

@@ -50,9 +50,6 @@ private:
     // The text of a single-record body, inflated first when the head marks it compressed. False
     // (code and text set in `info`) when a compressed body is empty or cannot be inflated.
     bool SingleBodyText(bool compressed, std::string_view* text, Quintara::CMarketRspInfoField& info);
-    // Sends a hand-built text through the cipher layer (encrypted while the session key is active)
-    // with the subscription pause; returns the send result (-1 when too long to encrypt).
-    int SendWithPause(std::string_view text);
 
     // The login texts ReqUserLogin keeps for the login sent once the key exchange it starts has
     // completed; guarded by m_mtxLogin, which is held only to copy them.

@@ -396,95 +396,124 @@ int CAsynSocket::SendFrame(const unsigned char* data, long length, long delayMs)
     // A frame of up to 4 KiB (every request but the longest) is put together and goes out with
     // send(): copying it costs less than handing the kernel three pieces with sendmsg().
     char whole[4096];
-    const bool joined = total <= sizeof whole;
-    if (joined) {
+    iovec parts[3] = {{header, headerLength},
+                      {const_cast<unsigned char*>(data), static_cast<size_t>(length)},
+                      {const_cast<char*>("}"), 1}};
+    int count = 3;
+    if (total <= sizeof whole) {
         std::memcpy(whole, header, headerLength);
         if (length > 0) std::memcpy(whole + headerLength, data, static_cast<size_t>(length));
         whole[total - 1] = '}';
+        parts[0] = {whole, total};
+        count = 1;
     }
     int result;
     {
         // One lock: a frame is one unit on the wire, whichever threads send.
         std::lock_guard<std::mutex> lock(m_mtxSend);
-        const int fd = m_iSocket.load();
-        iovec parts[3] = {{header, headerLength},
-                          {const_cast<unsigned char*>(data), static_cast<size_t>(length)},
-                          {const_cast<char*>("}"), 1}};
-        if (joined) {
-            parts[0] = {whole, total};
-            parts[1] = {nullptr, 0};
-            parts[2] = {nullptr, 0};
-        }
-        size_t sent = 0;
-        int64_t deadline = 0;  // set when a short write first needs one: most frames go in one call
-        int failure = 0;       // 0 none, 1 error, 2 zero bytes
-        int sendErrno = 0;
-        while (sent < total) {
-            // Skip what is already on the wire.
-            iovec rest[3];
-            int count = 0;
-            size_t skip = sent;
-            for (const iovec& part : parts) {
-                if (skip >= part.iov_len) {
-                    skip -= part.iov_len;
-                    continue;
-                }
-                rest[count].iov_base = static_cast<char*>(part.iov_base) + skip;
-                rest[count].iov_len = part.iov_len - skip;
-                skip = 0;
-                ++count;
-            }
-            msghdr msg{};
-            msg.msg_iov = rest;
-            msg.msg_iovlen = static_cast<size_t>(count);
-            ssize_t n = -1;
-            if (fd >= 0)
-                n = count == 1 ? ::send(fd, rest[0].iov_base, rest[0].iov_len, MSG_NOSIGNAL)
-                               : ::sendmsg(fd, &msg, MSG_NOSIGNAL);
-            sendErrno = fd >= 0 ? errno : EBADF;
-            if (n > 0) {
-                sent += static_cast<size_t>(n);
+        result = SendLocked(parts, count, total);
+    }
+    PauseAfterSend(result, delayMs);
+    return result;
+}
+
+int CAsynSocket::SendFrameFrom(IFramePayload& payload, long delayMs) {
+    // The payload is written after room for the longest header ("{(len=32748)", 12 bytes); the
+    // header then goes right in front of it, so the frame is one piece written once.
+    constexpr size_t kHeaderRoom = 16;
+    char frame[kHeaderRoom + FrameScanner::kMaxSendPayload + 1];
+    auto* const at = reinterpret_cast<uint8_t*>(frame + kHeaderRoom);
+    int result;
+    {
+        std::lock_guard<std::mutex> lock(m_mtxSend);
+        const long length = payload.WritePayload(at, FrameScanner::kMaxSendPayload);
+        if (length < 0 || static_cast<size_t>(length) > FrameScanner::kMaxSendPayload || !m_bConnected) return -1;
+        char header[32];
+        const size_t headerLength = FrameScanner::WriteHeader(header, static_cast<size_t>(length));
+        char* const begin = frame + kHeaderRoom - headerLength;
+        std::memcpy(begin, header, headerLength);
+        frame[kHeaderRoom + static_cast<size_t>(length)] = '}';
+        const size_t total = headerLength + static_cast<size_t>(length) + 1;
+        const iovec whole{begin, total};
+        result = SendLocked(&whole, 1, total);
+    }
+    PauseAfterSend(result, delayMs);
+    return result;
+}
+
+void CAsynSocket::PauseAfterSend(int result, long delayMs) {
+    if (result != 0 && !(result < 0 && m_lErrorCode.load() != 0)) SleepMs(delayMs);
+}
+
+int CAsynSocket::SendLocked(const iovec* parts, int partCount, size_t total) {
+    const int fd = m_iSocket.load();
+    size_t sent = 0;
+    int64_t deadline = 0;  // set when a short write first needs one: most frames go in one call
+    int failure = 0;       // 0 none, 1 error, 2 zero bytes
+    int sendErrno = 0;
+    while (sent < total) {
+        // Skip what is already on the wire.
+        iovec rest[3];
+        int count = 0;
+        size_t skip = sent;
+        for (int i = 0; i < partCount; ++i) {
+            const iovec& part = parts[i];
+            if (skip >= part.iov_len) {
+                skip -= part.iov_len;
                 continue;
             }
-            if (n == 0) {
-                failure = 2;
-                break;
-            }
-            if (!Transient(sendErrno)) {
-                failure = 1;
-                break;
-            }
-            // The send buffer is full. Wait for room, but only for a bounded time: a peer that
-            // stopped reading must not hold this caller (and every other sender) for ever. When the
-            // time is up the connection is given up (4005) and the connection cycle reconnects.
-            // A stop request (Release) ends the wait at once. This bounds a blocking wait, so it reads
-            // the real clock whatever clock the object's protocol logic reads.
-            if (deadline == 0) deadline = NetClock::Real().NowMs() + Timing().sendCompleteMs;
-            const int64_t left = deadline - NetClock::Real().NowMs();
-            if (left <= 0 || m_bStop) {
-                failure = 1;
-                sendErrno = ETIMEDOUT;
-                break;
-            }
-            pollfd p{fd, POLLOUT, 0};
-            ::poll(&p, 1, static_cast<int>(left < 100 ? left : 100));
+            rest[count].iov_base = static_cast<char*>(part.iov_base) + skip;
+            rest[count].iov_len = part.iov_len - skip;
+            skip = 0;
+            ++count;
         }
-        if (failure == 0) {
-            m_lErrorCode = 0;
-            m_lSocketErrno = 0;
-            m_lLastActiveTime = Clock().NowUs();
-            result = static_cast<int>(total);
-        } else {
-            m_lSocketErrno = sendErrno;
-            m_lErrorCode = failure == 2 ? 4006 : 4005;
-            // The receive thread may be waiting on this descriptor: shut it down and let that thread
-            // close it, so the number is never reused under it.
-            if (fd >= 0) ::shutdown(fd, SHUT_RDWR);
-            result = failure == 2 ? 0 : -1;
+        msghdr msg{};
+        msg.msg_iov = rest;
+        msg.msg_iovlen = static_cast<size_t>(count);
+        ssize_t n = -1;
+        if (fd >= 0)
+            n = count == 1 ? ::send(fd, rest[0].iov_base, rest[0].iov_len, MSG_NOSIGNAL)
+                           : ::sendmsg(fd, &msg, MSG_NOSIGNAL);
+        sendErrno = fd >= 0 ? errno : EBADF;
+        if (n > 0) {
+            sent += static_cast<size_t>(n);
+            continue;
         }
+        if (n == 0) {
+            failure = 2;
+            break;
+        }
+        if (!Transient(sendErrno)) {
+            failure = 1;
+            break;
+        }
+        // The send buffer is full. Wait for room, but only for a bounded time: a peer that
+        // stopped reading must not hold this caller (and every other sender) for ever. When the
+        // time is up the connection is given up (4005) and the connection cycle reconnects.
+        // A stop request (Release) ends the wait at once. This bounds a blocking wait, so it reads
+        // the real clock whatever clock the object's protocol logic reads.
+        if (deadline == 0) deadline = NetClock::Real().NowMs() + Timing().sendCompleteMs;
+        const int64_t left = deadline - NetClock::Real().NowMs();
+        if (left <= 0 || m_bStop) {
+            failure = 1;
+            sendErrno = ETIMEDOUT;
+            break;
+        }
+        pollfd p{fd, POLLOUT, 0};
+        ::poll(&p, 1, static_cast<int>(left < 100 ? left : 100));
     }
-    if (result != 0 && !(result < 0 && m_lErrorCode.load() != 0)) SleepMs(delayMs);
-    return result;
+    if (failure == 0) {
+        m_lErrorCode = 0;
+        m_lSocketErrno = 0;
+        m_lLastActiveTime = Clock().NowUs();
+        return static_cast<int>(total);
+    }
+    m_lSocketErrno = sendErrno;
+    m_lErrorCode = failure == 2 ? 4006 : 4005;
+    // The receive thread may be waiting on this descriptor: shut it down and let that thread
+    // close it, so the number is never reused under it.
+    if (fd >= 0) ::shutdown(fd, SHUT_RDWR);
+    return failure == 2 ? 0 : -1;
 }
 
 bool CAsynSocket::OnReceiveThread() const {

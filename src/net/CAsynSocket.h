@@ -1,6 +1,7 @@
 #pragma once
 
 #include <netinet/in.h>
+#include <sys/uio.h>
 
 #include <atomic>
 #include <cstdint>
@@ -27,7 +28,8 @@ struct NetException {
 // connection cycle (reconnecting every 10 seconds), frame sending and liveness.
 //
 // Threads: the receive thread runs ThreadProc, ReceiveData and every virtual On... below. SendFrame
-// may be called from any thread; one send lock makes each frame one unit on the wire. Only the
+// and SendFrameFrom may be called from any thread; one send lock makes each frame one unit on the
+// wire (and, with SendFrameFrom, the writing of its payload one step with its send). Only the
 // receive thread (or a stopper after joining it) closes the descriptor; a failing sender on another
 // thread shuts it down and leaves the close to the connection cycle.
 //
@@ -70,6 +72,23 @@ public:
     // frame's byte count, 0 when the peer closed, or -1 (not connected, too long, a socket error,
     // or the buffer stayed full: the connection is then given up with 4005).
     int SendFrame(const unsigned char* data, long length, long delayMs);
+
+    // Writes one frame's payload straight into the frame, under the send lock (see SendFrameFrom).
+    class IFramePayload {
+    public:
+        // Writes the payload into `out` (room for `capacity` bytes) and returns its length, or -1
+        // to send nothing. Runs with the send lock held: it must not send, log or wait.
+        virtual long WritePayload(uint8_t* out, size_t capacity) = 0;
+
+    protected:
+        ~IFramePayload() = default;
+    };
+    // One send step under the send lock: `payload` writes the payload into the frame, and the
+    // frame goes out (as SendFrame sends it) before any other frame. Whatever the writer reads or
+    // changes under the lock (the session key) is therefore what this frame, and every later one,
+    // goes out with. The writer is called even when not connected (the result is then -1).
+    // Returns as SendFrame does; -1 without sending when the writer returns -1.
+    int SendFrameFrom(IFramePayload& payload, long delayMs);
 
     // Stops the receive thread. From an application thread: sets the stop flag, shuts the socket
     // down, joins the thread, closes the socket; returns true. From the receive thread itself (an
@@ -140,6 +159,11 @@ private:
     // Whether these bytes hold "FORCE_LOGOUT", alone or joined to the end of the previous read;
     // keeps their end for the next read.
     bool SeesForcedLogout(const uint8_t* data, size_t n);
+    // Sends the frame in `parts` (`total` bytes) with the send lock held: the bounded wait for room,
+    // the error code and the link's times. Returns the frame's byte count, 0 or -1.
+    int SendLocked(const iovec* parts, int count, size_t total);
+    // The pause a send asked for, unless it failed.
+    void PauseAfterSend(int result, long delayMs);
 
     CLockBool m_bConnected;
     CLockBool m_bStop;

@@ -4,11 +4,32 @@
 
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 #include "foundation/HP.h"
 #include "secure/COpenRSA.h"
 #include "secure/NetInfo.h"
 #include "secure/OrvikCode.h"
+
+namespace {
+
+// A frame payload written by `write` (out, capacity) -> length, under the send lock.
+template <class Write>
+class PayloadWriter final : public CAsynSocket::IFramePayload {
+public:
+    explicit PayloadWriter(Write write) : m_write(std::move(write)) {}
+    long WritePayload(uint8_t* out, size_t capacity) override { return m_write(out, capacity); }
+
+private:
+    Write m_write;
+};
+
+template <class Write>
+PayloadWriter<Write> PayloadFrom(Write write) {
+    return PayloadWriter<Write>(std::move(write));
+}
+
+}  // namespace
 
 CCipherLayer::CCipherLayer() : m_spDecompress(std::make_shared<DecompressTool>()) {
     std::memset(m_szUnzip, 0, sizeof m_szUnzip);
@@ -23,35 +44,26 @@ int CCipherLayer::SendBinData(const unsigned char* data, long length, long delay
     return SendFrame(data, length, delayMs);
 }
 
-long CCipherLayer::EncryptForSend(std::string_view message, uint8_t* out, size_t capacity) {
-    if (message.size() > kMaxEncryptedMessage) return -1;
-    unsigned char key[32];
-    unsigned char iv[16];
-    {
-        std::lock_guard<std::mutex> lock(m_mtxKey);
-        std::memcpy(key, m_szAesKey, sizeof key);
-        std::memcpy(iv, m_szAesIV, sizeof iv);
-    }
-    const long n = AesCodec::EncryptPadded(key, iv, reinterpret_cast<const uint8_t*>(message.data()), message.size(),
-                                           out, capacity);
-    OPENSSL_cleanse(key, sizeof key);
-    return n;
-}
-
-int CCipherLayer::SendCommand(std::string_view message, std::string_view logText) {
-    const std::string_view logged = logText.empty() ? message : logText;
-    if (!m_bEncrypt) {
-        const int result =
-            SendBinData(reinterpret_cast<const unsigned char*>(message.data()), static_cast<long>(message.size()), 0);
-        RecordSendLog(logged, result);
-        return result;
-    }
-    // The area belongs to this call: two threads may send at once.
-    uint8_t cipher[kCipherArea + AesCodec::kBlock];
-    const long length = EncryptForSend(message, cipher, sizeof cipher);
-    if (length < 0) return -1;  // too long for an encrypted message: not sent, not logged
-    const int result = SendBinData(cipher, length, 0);
-    RecordSendLog(logged, result);
+int CCipherLayer::SendCommand(std::string_view message, std::string_view logText, long delayMs) {
+    bool refused = false;
+    auto payload = PayloadFrom([&](uint8_t* out, size_t capacity) -> long {
+        // Under the send lock: the state read here is the state this frame goes out with.
+        if (!m_bEncrypt) {
+            if (message.size() > capacity) return -1;
+            if (!message.empty()) std::memcpy(out, message.data(), message.size());
+            return static_cast<long>(message.size());
+        }
+        const long length = message.size() > kMaxEncryptedMessage
+                                ? -1
+                                : AesCodec::EncryptPadded(m_szAesKey, m_szAesIV,
+                                                          reinterpret_cast<const uint8_t*>(message.data()),
+                                                          message.size(), out, capacity);
+        refused = length < 0;
+        return length;
+    });
+    const int result = SendFrameFrom(payload, delayMs);
+    if (refused) return -1;  // too long for an encrypted message: not sent, not logged
+    RecordSendLog(logText.empty() ? message : logText, result);
     return result;
 }
 
@@ -112,16 +124,21 @@ bool CCipherLayer::SendAesKey(const std::string& modulusB64, const std::string& 
         error = "session key cannot be encrypted";
         return false;
     }
-    {
-        std::lock_guard<std::mutex> lock(m_mtxKey);
+    RecordActionLog("启动加密连接模式");
+    // The new key is switched on and its key message sent in one send step: whichever threads
+    // send, no frame can come between them, so the server never meets a frame of a key it has not
+    // been sent yet, nor one of the old key after the new key message.
+    auto keyMessage = PayloadFrom([&](uint8_t* out, size_t capacity) -> long {
         std::memcpy(m_szAesKey, key, sizeof key);
         std::memcpy(m_szAesIV, iv, sizeof iv);
-    }
+        m_bEncrypt = true;
+        if (static_cast<size_t>(cipherLength) > capacity) return -1;
+        std::memcpy(out, cipher, static_cast<size_t>(cipherLength));
+        return cipherLength;
+    });
+    const int result = SendFrameFrom(keyMessage, 0);
     OPENSSL_cleanse(key, sizeof key);
     OPENSSL_cleanse(iv, sizeof iv);
-    RecordActionLog("启动加密连接模式");
-    m_bEncrypt = true;
-    const int result = SendBinData(cipher, cipherLength, 0);
     // The log copy never carries the session key: whoever reads the log could decrypt the traffic.
     message.m_strField[1] = OrvikCode::PasswdShow;
     message.m_strField[2] = OrvikCode::PasswdShow;
@@ -135,12 +152,14 @@ void CCipherLayer::EndEncryption() {
 }
 
 void CCipherLayer::UseSessionKeyForTest(const uint8_t (&key)[32], const uint8_t (&iv)[16]) {
-    {
-        std::lock_guard<std::mutex> lock(m_mtxKey);
+    // A send step that sends nothing: the key changes under the send lock, as in an exchange.
+    auto install = PayloadFrom([&](uint8_t*, size_t) -> long {
         std::memcpy(m_szAesKey, key, sizeof key);
         std::memcpy(m_szAesIV, iv, sizeof iv);
-    }
-    m_bEncrypt = true;
+        m_bEncrypt = true;
+        return -1;
+    });
+    SendFrameFrom(install, 0);
 }
 
 void CCipherLayer::OnResetSystem() {

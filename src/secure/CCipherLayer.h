@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <string_view>
 
@@ -16,6 +15,12 @@
 // (AES-256-CBC encrypted while the connection's encryption is on); every received frame comes in
 // through OnProcessRecv (compressed batches, decryption) to OnSocketCommand. The session key is
 // set up by SendAesKey when the server sends its RSA public key.
+//
+// The session key, its IV and the switch that turns encryption on change only under the socket
+// layer's send lock, in the same send step that puts the key message on the wire; every message
+// reads them, is encrypted and goes out in one send step under that lock too (SendFrameFrom). So
+// the key message is the first frame of its key, and every frame after it uses it, whichever
+// threads send. The receive thread, which alone changes the key, decrypts with it without the lock.
 class CCipherLayer : public CAsynSocket, private FrameScanner::IPayloadSink {
 public:
     static constexpr size_t kMaxEncryptedMessage = 4076;
@@ -25,22 +30,25 @@ public:
     ~CCipherLayer() override;
 
     // Sends one message and writes the send log (the message, or logText when useLogText is set).
-    // Returns the send result: > 0 sent, 0 the peer closed, -1 not sent.
+    // Returns the send result: > 0 sent, 0 the peer closed, -1 not sent. While encryption is on, a
+    // message longer than kMaxEncryptedMessage returns -1 and is neither sent nor logged.
     int SendCommand(const char* message, long unused, bool useLogText, const char* logText);
-    // The same; an empty logText logs the message itself.
-    int SendCommand(std::string_view message, std::string_view logText);
+    // The same; an empty logText logs the message itself. delayMs: a pause after a send that did
+    // not fail (the market's subscription).
+    int SendCommand(std::string_view message, std::string_view logText, long delayMs = 0);
     // One frame with the payload as it is (no encryption).
     int SendBinData(const unsigned char* data, long length, long delayMs);
     // Builds and sends the RSA-encrypted session key for the server's public key (Base64 modulus
-    // of 128 bytes and exponent of 3 bytes) and switches encryption on. False with `error` set when
-    // the key sizes are wrong or the key cannot be made or sent.
+    // of 128 bytes and exponent of 3 bytes) and switches encryption on, both in one send step: no
+    // frame goes out between the switch and the key message. False with `error` set when the key
+    // sizes are wrong or the key cannot be made.
     bool SendAesKey(const std::string& modulusB64, const std::string& exponentB64, std::string& error, int requestId);
 
     bool Encrypted() const { return m_bEncrypt; }
     // Switches encryption off (logged): what is sent and received after it travels as plain text.
+    // A message reads the switch once, under the send lock, so the frames on the wire turn plain
+    // at one point and stay plain.
     void EndEncryption();
-    // Encrypts `message` with the session key for sending (padding included); -1 when too long.
-    long EncryptForSend(std::string_view message, uint8_t* out, size_t capacity);
 
     // Internal entry for the test suites and benchmarks (not exported): installs a known session
     // key and IV and switches encryption on, as a completed key exchange does.
@@ -63,7 +71,6 @@ private:
     // Hands one plain message to OnSocketCommand; an exception out of it ends only that message.
     void Dispatch(unsigned char* message, long length);
 
-    std::mutex m_mtxKey;                            // key and IV: written by the receive thread, read by senders
     unsigned char m_szPlain[kCipherArea + 1] = {};  // decryption area (receive thread only)
     size_t m_nUnzipUsed = 0;                        // bytes of m_szUnzip the last batch wrote
 };

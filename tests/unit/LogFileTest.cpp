@@ -36,6 +36,16 @@ void FixedClock(time_t* seconds, long* microseconds) {
     *microseconds = g_clockMicros.load();
 }
 
+// The free space the log's probe reports, and how often it was asked.
+constexpr int64_t kMiB = int64_t{1} << 20;
+std::atomic<int64_t> g_space{int64_t{1} << 40};
+std::atomic<int> g_probes{0};
+
+int64_t FakeSpace(int /*file*/) {
+    ++g_probes;
+    return g_space.load();
+}
+
 time_t LocalSeconds(int year, int month, int day, int hour, int minute, int second) {
     tm local{};
     local.tm_year = year - 1900;
@@ -342,6 +352,77 @@ TEST_F(LogFileTest, CreatLogDirCases) {
     EXPECT_TRUE(fs::is_directory(m_dir / "rel" / "x"));
     EXPECT_TRUE(fs::is_directory(absolute));
     EXPECT_FALSE(fs::exists(m_dir / "x"));
+}
+
+// Below 256 MiB free the log stops (one error line, one line on standard error) and starts again
+// only above 320 MiB (a line with the count of lines dropped). The space is probed at the first
+// line of each second: a line of the same second is not probed again.
+TEST_F(LogFileTest, LowDiskSpaceStopsTheLogUntilTheMarginIsFreeAgain) {
+    m_log.SetSpaceProbeForTest(FakeSpace);
+    g_probes = 0;
+    const time_t start = g_clockSeconds.load();
+    const struct {
+        int64_t freeMiB;  // -1: the probe cannot tell
+        int second;       // of the clock, from the start
+        const char* text;
+    } steps[] = {
+        {1024, 0, "a"},
+        {255, 0, "b"},  // the same second: not probed, written
+        {255, 1, "c"},  // probed: stops the log (c is dropped)
+        {255, 1, "d"},
+        {300, 2, "e"},   // above the floor, not above floor and margin: still stopped
+        {320, 3, "f"},   // exactly floor and margin: still stopped
+        {-1, 4, "g"},    // unknown: nothing changes
+        {321, 5, "h"},   // writes again, after a line that counts c to g
+        {-1, 6, "i"},    // unknown: still written
+        {256, 7, "j"},   // exactly the floor is not below it
+        {1024, 7, "k"},
+    };
+    testing::internal::CaptureStderr();
+    for (const auto& step : steps) {
+        g_space = step.freeMiB < 0 ? -1 : step.freeMiB * kMiB;
+        g_clockSeconds = start + step.second;
+        m_log.RecordActionLog(step.text);
+    }
+    const std::string stderrText = testing::internal::GetCapturedStderr();
+
+    std::vector<std::string> rest;
+    for (const std::string& line : ReadLines(DayFile("20240309"))) rest.push_back(SplitStamp(line).second);
+    EXPECT_EQ(rest, (std::vector<std::string>{
+                        " [动] a", " [动] b",
+                        "[错误 ] 日志所在磁盘可用空间不足（剩余 255 MiB，低于 256 MiB），暂停写日志，"
+                        "可用空间超过 320 MiB 后继续",
+                        " [动] 日志所在磁盘可用空间已恢复（剩余 321 MiB），继续写日志，暂停期间丢弃 5 行",
+                        " [动] h", " [动] i", " [动] j", " [动] k"}));
+    EXPECT_EQ(stderrText, "Quintara: log paused, 255 MiB free on the file system of " + DayFile("20240309").string() +
+                              " (below 256 MiB); it resumes above 320 MiB\n");
+    EXPECT_EQ(g_probes.load(), 8);  // one for each second with a line
+    g_space = int64_t{1} << 40;
+}
+
+// Within one second the space is probed again after every MiB written, so a fast log cannot run
+// far past the floor before the next second.
+TEST_F(LogFileTest, LowDiskSpaceIsProbedAfterEveryMiBWritten) {
+    m_log.SetSpaceProbeForTest(FakeSpace);
+    g_probes = 0;
+    g_space = 1024 * kMiB;
+    const std::string text(4000, 'q');
+    testing::internal::CaptureStderr();
+    size_t written = 0;
+    for (int i = 0; i < 600; ++i) {
+        if (i == 100) g_space = 100 * kMiB;  // noticed at the next probe, in the same second
+        m_log.RecordActionLog(text);
+    }
+    testing::internal::GetCapturedStderr();
+    const std::vector<std::string> lines = ReadLines(DayFile("20240309"));
+    for (const std::string& line : lines) written += line.size() + 1;
+    // 29 bytes of stamp, 7 of tag, the text and the line break: the 260th line passes 1 MiB, the
+    // 261st is probed, finds 100 MiB and is dropped with every line after it.
+    ASSERT_EQ(lines.size(), 261u);
+    EXPECT_EQ(SplitStamp(lines.back()).second.rfind("[错误 ] 日志所在磁盘可用空间不足（剩余 100 MiB", 0), 0u);
+    EXPECT_EQ(g_probes.load(), 2);
+    EXPECT_LT(written, static_cast<size_t>(CLogFile::kLogProbeBytes + 8192));
+    g_space = int64_t{1} << 40;
 }
 
 TEST_F(LogFileTest, TwoThreadsNeverInterleaveWithinALine) {

@@ -206,12 +206,4 @@ TEST_F(SecureLayerTest, KeyExchangeMakesFreshKeysAndMasksThemInTheLog) {
     EXPECT_EQ(layer->Buffered(), 0);
 }
 
-TEST_F(SecureLayerTest, EncryptForSendAppliesTheLimit) {
-    layer->StartSession(kKey, kIv);
-    uint8_t out[4096 + 16];
-    EXPECT_EQ(layer->EncryptForSend(std::string(4076, 'a'), out, sizeof out), 4080);
-    EXPECT_EQ(peer.Decrypt(std::string(reinterpret_cast<char*>(out), 4080)).value_or(""), std::string(4076, 'a'));
-    EXPECT_EQ(layer->EncryptForSend(std::string(4077, 'a'), out, sizeof out), -1);
-}
-
 }  // namespace
