@@ -137,10 +137,13 @@ int CMarketApiImp::ReqMarketData(CMarketReqMarketDataField* f, int /*requestId*/
         if (derivateDenied && f->MarketType == 'D') return Refuse(f->ErrorMsg, "没有订阅期货行情权限.");
     }
 
-    char text[kSubscribeCapacity];
+    // Written once, into the frame it goes out in.
+    OutFrame frame;
+    char* const text = reinterpret_cast<char*>(frame.Payload());
+    static_assert(kSubscribeCapacity <= OutFrame::kPayloadRoom, "the subscription fits the frame");
     size_t length = 0;
     const auto append = [&](std::string_view part) {
-        const size_t room = sizeof text - 1 - length;
+        const size_t room = kSubscribeCapacity - 1 - length;
         const size_t n = part.size() < room ? part.size() : room;
         if (n != 0) std::memcpy(text + length, part.data(), n);
         length += n;
@@ -174,7 +177,7 @@ int CMarketApiImp::ReqMarketData(CMarketReqMarketDataField* f, int /*requestId*/
     if (HoldsForcedLogout(std::string_view(text, length))) return Refuse(f->ErrorMsg, kForcedLogoutRefusal);
     // Through the cipher layer's send step (encrypted while the session key is on), with the
     // subscription pause after it. A failed send leaves ErrorMsg as it was.
-    return SendCommand(std::string_view(text, length), std::string_view(), kSubscribeDelayMs) > 0 ? 1 : 0;
+    return SendInFrame(frame, length, std::string_view(), kSubscribeDelayMs) > 0 ? 1 : 0;
 }
 
 bool CMarketApiImp::SingleBodyText(bool compressed, std::string_view* text, CMarketRspInfoField& info) {

@@ -90,6 +90,32 @@ public:
     // Returns as SendFrame does; -1 without sending when the writer returns -1.
     int SendFrameFrom(IFramePayload& payload, long delayMs);
 
+    // The bytes of one outgoing frame, owned by the thread that sends it (a local): room for the
+    // header, then the payload, so that a message written at Payload() goes out from where it was
+    // written, the header put right in front of it. Not zeroed: only what is written is touched.
+    class OutFrame {
+    public:
+        // Room for the longest header ("{(len=32748)", 12 bytes), rounded up.
+        static constexpr size_t kHeaderRoom = 16;
+        // Bytes a message text may take at Payload() (a text of kPayloadRoom bytes or more is
+        // never sent); more than a frame's payload, so that a text too long to send is still held
+        // whole for its log line.
+        static constexpr size_t kPayloadRoom = 32768;
+
+        // Past the payload room: what a writer of 16-byte blocks may write over beyond its text.
+        static constexpr size_t kSlack = 16;
+
+        OutFrame() {}
+        uint8_t* Payload() { return m_bytes + kHeaderRoom; }
+
+    private:
+        friend class CAsynSocket;
+        alignas(64) uint8_t m_bytes[kHeaderRoom + kPayloadRoom + kSlack];
+    };
+    // SendFrameFrom in a frame the caller holds: the writer is handed frame.Payload(), where the
+    // caller may have written the payload's text already (the writer then seals it in place).
+    int SendFrameIn(OutFrame& frame, IFramePayload& payload, long delayMs);
+
     // Stops the receive thread. From an application thread: sets the stop flag, shuts the socket
     // down, joins the thread, closes the socket; returns true. From the receive thread itself (an
     // event handler): sets the stop flag, shuts the socket down and arranges for OnDeferredRelease
@@ -162,6 +188,8 @@ private:
     // Sends the frame in `parts` (`total` bytes) with the send lock held: the bounded wait for room,
     // the error code and the link's times. Returns the frame's byte count, 0 or -1.
     int SendLocked(const iovec* parts, int count, size_t total);
+    // After a successful send or receive: the error code and errno are 0.
+    void ClearErrors();
     // The pause a send asked for, unless it failed.
     void PauseAfterSend(int result, long delayMs);
 

@@ -67,6 +67,32 @@ int CCipherLayer::SendCommand(std::string_view message, std::string_view logText
     return result;
 }
 
+int CCipherLayer::SendInFrame(OutFrame& frame, size_t length, std::string_view logText, long delayMs) {
+    const char* const text = reinterpret_cast<const char*>(frame.Payload());
+    // Encrypting in place overwrites the text: the log line needs a copy of it then.
+    const bool logsText = logText.empty() && LogEnabled();
+    char plain[kMaxEncryptedMessage];
+    bool sealed = false;
+    bool refused = false;
+    auto payload = PayloadFrom([&](uint8_t* out, size_t capacity) -> long {
+        // Under the send lock: the state read here is the state this frame goes out with.
+        if (!m_bEncrypt) return length <= capacity ? static_cast<long>(length) : -1;
+        if (length > kMaxEncryptedMessage) {
+            refused = true;
+            return -1;
+        }
+        if (logsText && length != 0) std::memcpy(plain, out, length);
+        sealed = true;
+        const long n = AesCodec::EncryptPadded(m_szAesKey, m_szAesIV, out, length, out, capacity);
+        refused = n < 0;
+        return n;
+    });
+    const int result = SendFrameIn(frame, payload, delayMs);
+    if (refused) return -1;  // too long for an encrypted message: not sent, not logged
+    RecordSendLog(logText.empty() ? std::string_view(sealed ? plain : text, length) : logText, result);
+    return result;
+}
+
 int CCipherLayer::SendCommand(const char* message, long /*unused*/, bool useLogText, const char* logText) {
     const std::string_view text(message != nullptr ? message : "");
     const std::string_view log(useLogText && logText != nullptr ? logText : "");

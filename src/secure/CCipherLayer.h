@@ -36,6 +36,10 @@ public:
     // The same; an empty logText logs the message itself. delayMs: a pause after a send that did
     // not fail (the market's subscription).
     int SendCommand(std::string_view message, std::string_view logText, long delayMs = 0);
+    // The same for a message text already written at frame.Payload() (`length` bytes): it goes out
+    // from there, encrypted in place while encryption is on. Afterwards the frame's payload holds
+    // what was sent, not the text.
+    int SendInFrame(OutFrame& frame, size_t length, std::string_view logText, long delayMs = 0);
     // One frame with the payload as it is (no encryption).
     int SendBinData(const unsigned char* data, long length, long delayMs);
     // Builds and sends the RSA-encrypted session key for the server's public key (Base64 modulus
