@@ -247,6 +247,7 @@ void CAsynSocket::ReceiveData() {
     try {
         m_lLastActiveTime = Clock().NowUs();
         m_nReadTail = 0;
+        bool readAgain = false;  // the last read was large: read before waiting
         for (;;) {
             if (m_bStop) return;
             const int fd = m_iSocket.load();
@@ -254,7 +255,14 @@ void CAsynSocket::ReceiveData() {
             const int64_t waitMs = timing.selectWaitMs;
             int ready = 0;
             int waitErrno = 0;
-            if (fd >= 0) {
+            // While data streams in (the last read was large), more is there by the time the last
+            // read is handled: the read goes first, without a wait before it, one system call per
+            // read. The wait comes back once a read finds nothing or little.
+            const bool readFirst = readAgain && fd >= 0;
+            readAgain = false;
+            if (readFirst) {
+                ready = 1;
+            } else if (fd >= 0) {
                 pollfd p{fd, POLLIN, 0};
                 ready = ::poll(&p, 1, static_cast<int>(waitMs));
                 if (ready < 0) waitErrno = errno;
@@ -275,7 +283,10 @@ void CAsynSocket::ReceiveData() {
                 const ssize_t n = ::recv(fd, at, static_cast<size_t>(room), MSG_NOSIGNAL);
                 const int readErrno = errno;
                 if (n > 0) {
+                    readAgain = n >= kReadFirstAfter;
                     if (!HandleReceived(static_cast<size_t>(n))) continue;
+                } else if (n < 0 && readFirst && (readErrno == EAGAIN || readErrno == EWOULDBLOCK)) {
+                    // Nothing came after all: as a wait that found nothing, the loop goes on and waits.
                 } else if (n < 0) {
                     m_lSocketErrno = readErrno;
                     if (Transient(readErrno)) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <netinet/in.h>
+#include <sys/types.h>
 #include <sys/uio.h>
 
 #include <atomic>
@@ -50,6 +51,8 @@ struct NetException {
 class CAsynSocket : public CLogFile {
 public:
     static constexpr int64_t kRecvBufferSize = 4194304;
+    // A read of at least this many bytes is followed by the next read at once, without a wait.
+    static constexpr ssize_t kReadFirstAfter = 16384;
     // Received anywhere in the byte stream, this text ends the receive thread for good.
     static constexpr const char* kForcedLogout = "FORCE_LOGOUT";
 
