@@ -210,7 +210,7 @@ void CCipherLayer::OnFramePayload(const uint8_t* payload, size_t length) {
     size_t total = 0;
     auto* unzip = reinterpret_cast<uint8_t*>(m_szUnzip);
     const bool inflated =
-        m_spDecompress->InflateBatch(payload + 1, length - 1, unzip, sizeof m_szUnzip, &total, &m_nUnzipUsed);
+        m_spDecompress->InflateBatch(payload + 1, length - 1, unzip, kUnzipArea, &total, &m_nUnzipUsed);
     if (!inflated) {
         std::fputs("doDeCompress err!\n", stdout);
         std::fflush(stdout);

@@ -60,11 +60,17 @@ public:
 
     void OnResetSystem() override;
     int OnProcessRecv() override;
-    // One received message: decrypted when encryption is on, logged, dispatched.
+    // One received message: decrypted when encryption is on, logged, dispatched. data[length] is a
+    // byte of the same buffer (the frame's "}", the byte after a batch entry, or the decryption
+    // area's terminator): OnSocketCommand may change it while it runs (to end a text there) and
+    // puts it back before it returns.
     void OnOrvikProtocol(unsigned char* data, long length);
 
 protected:
-    char m_szUnzip[65536];
+    // The batch output (kUnzipArea bytes), and one byte more after it: every message handed to
+    // OnSocketCommand is followed by a byte of its buffer (see OnOrvikProtocol).
+    static constexpr size_t kUnzipArea = 65536;
+    char m_szUnzip[kUnzipArea + 1];
     CLockBool m_bEncrypt;
     unsigned char m_szAesKey[32]{};
     unsigned char m_szAesIV[16]{};
