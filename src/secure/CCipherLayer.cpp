@@ -31,9 +31,7 @@ PayloadWriter<Write> PayloadFrom(Write write) {
 
 }  // namespace
 
-CCipherLayer::CCipherLayer() : m_spDecompress(std::make_shared<DecompressTool>()) {
-    std::memset(m_szUnzip, 0, sizeof m_szUnzip);
-}
+CCipherLayer::CCipherLayer() : m_spDecompress(std::make_shared<DecompressTool>()) {}
 
 CCipherLayer::~CCipherLayer() {
     OPENSSL_cleanse(m_szAesKey, sizeof m_szAesKey);
@@ -205,12 +203,11 @@ void CCipherLayer::OnFramePayload(const uint8_t* payload, size_t length) {
         OnOrvikProtocol(data, static_cast<long>(length));
         return;
     }
-    // m_szUnzip is zero before each batch: what the last batch wrote is cleared, nothing more.
-    std::memset(m_szUnzip, 0, m_nUnzipUsed);
+    // Only the bytes this batch inflated are read (its entries end within them), so what an earlier
+    // batch left after them needs no clearing.
     size_t total = 0;
     auto* unzip = reinterpret_cast<uint8_t*>(m_szUnzip);
-    const bool inflated =
-        m_spDecompress->InflateBatch(payload + 1, length - 1, unzip, kUnzipArea, &total, &m_nUnzipUsed);
+    const bool inflated = m_spDecompress->InflateBatch(payload + 1, length - 1, unzip, kUnzipArea, &total);
     if (!inflated) {
         std::fputs("doDeCompress err!\n", stdout);
         std::fflush(stdout);

@@ -82,5 +82,4 @@ private:
     void Dispatch(unsigned char* message, long length);
 
     unsigned char m_szPlain[kCipherArea + 1] = {};  // decryption area (receive thread only)
-    size_t m_nUnzipUsed = 0;                        // bytes of m_szUnzip the last batch wrote
 };
