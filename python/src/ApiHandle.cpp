@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <vector>
 
-#include "Gil.h"
-
 namespace py = pybind11;
 
 namespace QuintaraPython {
@@ -16,9 +14,6 @@ std::vector<HandleBase*>& Live() {
     static std::vector<HandleBase*> live;
     return live;
 }
-
-// How long the interpreter's exit waits for receive threads that still run a callback.
-constexpr long kExitWaitMs = 10000;
 
 }  // namespace
 
@@ -54,11 +49,23 @@ HandleBase::~HandleBase() {
 }
 
 HandleBase::InUse::InUse(HandleBase& handle) : m_handle(handle) {
-    if (handle.Released()) throw std::runtime_error(std::string("this ") + handle.m_pClassName + " has been released");
+    const auto released = [&handle] {
+        return std::runtime_error(std::string("this ") + handle.m_pClassName + " has been released");
+    };
+    if (handle.Released()) throw released();
+    // Release clears the sink before it reads the count: one of the two sees the other's write.
     handle.m_nInUse.fetch_add(1);
+    if (handle.m_pSink.load() == nullptr) {
+        End();
+        throw released();
+    }
 }
 
 HandleBase::InUse::~InUse() {
+    End();
+}
+
+void HandleBase::InUse::End() {
     if (m_handle.m_nInUse.fetch_sub(1) == 1 && m_handle.m_bReleasing.load()) {
         std::lock_guard<std::mutex> lock(m_handle.m_mtxInUse);
         m_handle.m_cvInUse.notify_all();
@@ -66,7 +73,7 @@ HandleBase::InUse::~InUse() {
 }
 
 void HandleBase::Release() {
-    EventSink* sink = m_pSink;
+    EventSink* sink = m_pSink.load();
     if (sink == nullptr) return;
     m_pSink = nullptr;  // from here on every operation raises
     auto& live = Live();
@@ -74,7 +81,7 @@ void HandleBase::Release() {
     const bool fromOwnCallback = sink->InCallbackOnThisThread();
     sink->Mute();
     {
-        py::gil_scoped_release nogil;
+        Unlocked nogil;
         m_bReleasing = true;
         {
             std::unique_lock<std::mutex> lock(m_mtxInUse);
@@ -96,7 +103,12 @@ void HandleBase::Release() {
 
 void HandleBase::RegisterSpi(const py::object& spi) {
     if (Released()) throw std::runtime_error(std::string("this ") + m_pClassName + " has been released");
-    if (!m_pSink->SetTarget(spi.ptr())) throw py::error_already_set();
+    if (!m_pSink.load()->SetTarget(spi.ptr())) throw py::error_already_set();
+}
+
+PyObject* HandleBase::Target() const {
+    EventSink* sink = m_pSink.load();
+    return sink != nullptr ? sink->Target() : nullptr;
 }
 
 std::string HandleBase::Repr() const {
@@ -104,14 +116,14 @@ std::string HandleBase::Repr() const {
 }
 
 void HandleBase::ReleaseAll() {
+    CloseGate();
     while (!Live().empty()) {
         HandleBase* handle = Live().back();
         // Another thread may drop the last reference while Release runs without the lock.
         const py::object keep = handle->PythonOwner();
         handle->Release();
     }
-    py::gil_scoped_release nogil;
-    WaitForReceiveThreads(kExitWaitMs);
+    WaitUntilAllOutside();
 }
 
 }  // namespace QuintaraPython

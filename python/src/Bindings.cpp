@@ -7,6 +7,7 @@
 
 #include "ApiHandle.h"
 #include "EventSink.h"
+#include "Gil.h"
 #include "StructType.h"
 
 namespace py = pybind11;
@@ -83,8 +84,9 @@ void DefineModule(py::module_& m) {
     py::options options;
     options.disable_function_signatures();
     DefineApiClasses(m);
-    // Objects still alive at exit are released while the interpreter still runs, so that no
-    // receive thread is left calling into a finished interpreter.
+    // At exit, while the interpreter is still whole, the gate closes and the objects still alive
+    // are released, so that no thread of ours takes the interpreter lock once it shuts down.
+    SetUpGate(py::module_::import("threading").attr("main_thread")().attr("ident").cast<unsigned long>());
     py::module_::import("atexit").attr("register")(py::cpp_function([] { HandleBase::ReleaseAll(); }));
 }
 
