@@ -15,7 +15,43 @@ std::vector<HandleBase*>& Live() {
     return live;
 }
 
+void ForgetLive(HandleBase* handle) {
+    auto& live = Live();
+    live.erase(std::remove(live.begin(), live.end(), handle), live.end());
+}
+
 }  // namespace
+
+// Shared by the object and, after a Release from inside a callback, the end of the receive thread
+// (the object may be gone by then).
+class ReleaseEnd {
+public:
+    // The release has started; the exit handler waits for it.
+    void Start() { ReleaseStarted(); }
+    // The receive thread has ended (any thread, without the lock).
+    void Finish() {
+        {
+            std::lock_guard<std::mutex> lock(m_mtx);
+            m_bFinished = true;
+        }
+        m_cv.notify_all();
+        ReleaseFinished();
+    }
+    bool Finished() {
+        std::lock_guard<std::mutex> lock(m_mtx);
+        return m_bFinished;
+    }
+    // Without the lock.
+    void Wait() {
+        std::unique_lock<std::mutex> lock(m_mtx);
+        m_cv.wait(lock, [this] { return m_bFinished; });
+    }
+
+private:
+    std::mutex m_mtx;
+    std::condition_variable m_cv;
+    bool m_bFinished = false;
+};
 
 const char* TextArgument(const std::string& text, const char* name) {
     if (text.find('\0') != std::string::npos) throw py::value_error(std::string(name) + ": the text holds a NUL character");
@@ -38,14 +74,15 @@ SignalBlock::~SignalBlock() {
     pthread_sigmask(SIG_SETMASK, &m_old, nullptr);
 }
 
-HandleBase::HandleBase(const char* className, EventSink* sink) : m_pClassName(className), m_pSink(sink) {
+HandleBase::HandleBase(const char* className, EventSink* sink)
+    : m_pClassName(className), m_pSink(sink), m_pEnd(std::make_shared<ReleaseEnd>()) {
+    sink->SetOwner(m_pEnd.get());
     Live().push_back(this);
 }
 
 HandleBase::~HandleBase() {
     // The derived class has released the library object; only the bookkeeping is left.
-    auto& live = Live();
-    live.erase(std::remove(live.begin(), live.end(), this), live.end());
+    ForgetLive(this);
 }
 
 HandleBase::InUse::InUse(HandleBase& handle) : m_handle(handle) {
@@ -73,13 +110,21 @@ void HandleBase::InUse::End() {
 }
 
 void HandleBase::Release() {
+    const std::shared_ptr<ReleaseEnd> end = m_pEnd;
     EventSink* sink = m_pSink.load();
-    if (sink == nullptr) return;
+    if (sink == nullptr) {
+        // Released, or being released by another thread or from a callback. Inside one of this
+        // object's callbacks the release can only end after the callback: return at once.
+        if (EventSink::CurrentOwner() == end.get() || end->Finished()) return;
+        Unlocked nogil;
+        end->Wait();
+        return;
+    }
     m_pSink = nullptr;  // from here on every operation raises
-    auto& live = Live();
-    live.erase(std::remove(live.begin(), live.end(), this), live.end());
+    ForgetLive(this);
     const bool fromOwnCallback = sink->InCallbackOnThisThread();
     sink->Mute();
+    end->Start();
     {
         Unlocked nogil;
         m_bReleasing = true;
@@ -90,10 +135,12 @@ void HandleBase::Release() {
         // From an application thread this returns once the receive thread has ended; from inside
         // one of our callbacks it returns at once and the library finishes after the callback.
         ReleaseApi();
+        if (!fromOwnCallback) end->Finish();
     }
     // Dropping the event object may drop the last reference to this object's Python owner: `this`
     // is not touched any more from here on.
     if (fromOwnCallback) {
+        WhenThreadEnds([end] { end->Finish(); });
         sink->DeleteAfterCallback();
         sink->DropTarget();
     } else {

@@ -6,6 +6,10 @@
 // callback; afterwards every operation raises RuntimeError. An object that is dropped, collected
 // with a reference cycle, or still alive when the interpreter exits is released then.
 //
+// Release from an application thread returns once the receive thread has ended, also when another
+// thread's Release (or a callback's) is already under way; from inside one of the object's own
+// callbacks it returns at once, and the library finishes once that callback has returned.
+//
 // Init, Release and every request run without the interpreter lock (see Gil.h for how they take it
 // back). A request works on a copy of the request struct (so other Python threads may use the struct
 // meanwhile) and copies it back when the library refused it, with the reason in ErrorMsg. Release
@@ -45,6 +49,9 @@ private:
     sigset_t m_old{};
 };
 
+// The end of one object's release, which other threads may wait for.
+class ReleaseEnd;
+
 class HandleBase {
 public:
     HandleBase(const char* className, EventSink* sink);
@@ -54,7 +61,8 @@ public:
 
     // With the lock held. Stops the receive thread and destroys the library object; from inside one
     // of this object's callbacks it does not wait (the library finishes once the callback returns).
-    // A second call does nothing.
+    // A later call, or one made while another is under way, returns once the receive thread has
+    // ended (at once from inside one of this object's callbacks).
     void Release();
     bool Released() const { return m_pSink.load() == nullptr; }
     // With the lock held: registers the Python event object (or None).
@@ -63,7 +71,7 @@ public:
     std::string Repr() const;
 
     // The exit handler: closes the gate (Gil.h), releases every object still alive, then waits until
-    // no callback runs.
+    // no callback runs and every Release under way has finished.
     static void ReleaseAll();
 
 protected:
@@ -88,6 +96,7 @@ protected:
 private:
     const char* m_pClassName;
     std::atomic<EventSink*> m_pSink;  // null once released
+    const std::shared_ptr<ReleaseEnd> m_pEnd;
     std::atomic<int> m_nInUse{0};
     std::atomic<bool> m_bReleasing{false};
     std::mutex m_mtxInUse;

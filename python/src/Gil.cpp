@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <utility>
+#include <vector>
 
 namespace QuintaraPython {
 
@@ -19,7 +21,8 @@ enum Entry : int {
 pthread_mutex_t g_mtxGate = PTHREAD_MUTEX_INITIALIZER;
 pthread_cond_t g_cvGate = PTHREAD_COND_INITIALIZER;
 std::atomic<bool> g_bClosed{false};
-std::atomic<int> g_nInside{0};  // counted threads inside the gate
+std::atomic<int> g_nInside{0};     // counted threads inside the gate
+std::atomic<int> g_nReleasing{0};  // Release calls not yet finished
 std::atomic<pthread_t> g_mainThread{};
 
 thread_local int t_nDepth = 0;  // this thread's gate entries not yet left
@@ -57,16 +60,19 @@ void LeaveGate(Entry entry) {
     if (entry == kCounted) LeaveCounted();
 }
 
-// What a thread does when it ends: the destruction of its Python thread state if it is a receive
-// thread.
+// What a thread does when it ends: the actions that wait for its end, then the destruction of its
+// Python thread state if it is a receive thread. The actions come first: destroying the state may
+// drop the last reference to an object whose Release waits for one of them.
 struct ThreadEnd {
     PyThreadState* m_pState = nullptr;
+    std::vector<std::function<void()>> m_actions;
 
     ThreadEnd() = default;
     ThreadEnd(const ThreadEnd&) = delete;
     ThreadEnd& operator=(const ThreadEnd&) = delete;
 
     ~ThreadEnd() {
+        for (auto& action : m_actions) action();
         if (m_pState != nullptr) {
             // Turned away, the state is left to the interpreter, which clears every state it has.
             const Entry entry = EnterGate();
@@ -97,9 +103,17 @@ void CloseGate() {
 void WaitUntilAllOutside() {
     PyThreadState* state = PyEval_SaveThread();
     pthread_mutex_lock(&g_mtxGate);
-    while (g_nInside.load() != 0) pthread_cond_wait(&g_cvGate, &g_mtxGate);
+    while (g_nInside.load() != 0 || g_nReleasing.load() != 0) pthread_cond_wait(&g_cvGate, &g_mtxGate);
     pthread_mutex_unlock(&g_mtxGate);
     PyEval_RestoreThread(state);
+}
+
+void ReleaseStarted() {
+    g_nReleasing.fetch_add(1);
+}
+
+void ReleaseFinished() {
+    if (g_nReleasing.fetch_sub(1) == 1 && g_bClosed.load()) NotifyGate();
 }
 
 bool InterpreterFinalizing() {
@@ -108,6 +122,10 @@ bool InterpreterFinalizing() {
 #else
     return _Py_IsFinalizing() != 0;
 #endif
+}
+
+void WhenThreadEnds(std::function<void()> action) {
+    t_threadEnd.m_actions.push_back(std::move(action));
 }
 
 GilHolder::GilHolder() : m_nEntry(EnterGate()) {

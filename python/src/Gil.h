@@ -12,7 +12,7 @@
 // before a callback (GilHolder) is inside until it has given the lock back after the callback; a
 // thread coming back from library code it ran without the lock (Unlocked) is inside until it has the
 // lock again. The module's exit handler closes the gate while the interpreter is still whole, then
-// waits, with no time limit, until no thread is inside.
+// waits, with no time limit, until no thread is inside and every Release under way has finished.
 // After that no thread of ours takes the lock again, so none is ever ended by the interpreter's
 // shutdown halfway through our code: a receive thread turned away skips the callback (no Python is
 // run for it) and goes on, so that it can still be stopped; any other thread turned away parks for
@@ -22,6 +22,8 @@
 // too.
 #include <Python.h>
 
+#include <functional>
+
 namespace QuintaraPython {
 
 // With the lock held, when the module is set up: remembers Python's main thread (an identifier as
@@ -30,8 +32,11 @@ void SetUpGate(unsigned long mainThread);
 // With the lock held (the exit handler): no thread passes the gate from now on.
 void CloseGate();
 // With the lock held (the exit handler, after CloseGate): waits without the lock until no thread is
-// inside the gate.
+// inside the gate and every Release under way has finished.
 void WaitUntilAllOutside();
+// A Release has started (it is waited for at exit), has finished.
+void ReleaseStarted();
+void ReleaseFinished();
 
 class GilHolder {
 public:
@@ -65,5 +70,9 @@ private:
 
 // Whether the interpreter is shutting down.
 bool InterpreterFinalizing();
+
+// Runs `action` on the calling thread when it ends (without the lock, before its Python thread
+// state is destroyed).
+void WhenThreadEnds(std::function<void()> action);
 
 }  // namespace QuintaraPython

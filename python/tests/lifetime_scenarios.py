@@ -136,6 +136,51 @@ def callback_running_at_exit(feed, release, seconds):
     started.wait(WAIT)
 
 
+def concurrent_release(feed, first):
+    """Two Release calls while a callback runs. first = "thread": another thread calls Release, then
+    the main thread; first = "callback": the callback releases its own object, then the main thread
+    calls Release; first = "thread-then-callback": the main thread calls Release, then the callback
+    does (which must return at once). Prints what happened, in order."""
+    order = []
+    second_returned = threading.Event()
+
+    def blocking(n):
+        if n != 1:
+            order.append("callback after Release")
+            return
+        entered.set()
+        if first == "callback":
+            events.api.Release()
+        elif first == "thread-then-callback":
+            until(lambda: released(events.api))
+            events.api.Release()
+            order.append("Release in the callback returned")
+        # A Release on the other thread that returned while this callback runs shows here.
+        second_returned.wait(0.5)
+        order.append("callback ended")
+
+    entered = threading.Event()
+    events = Events(blocking)
+    api = open_market(feed, events)
+    entered.wait(WAIT)
+    if first == "callback":
+        until(lambda: released(api))
+        api.Release()
+        order.append("Release returned")
+    elif first == "thread":
+        other = threading.Thread(target=api.Release)
+        other.start()
+        until(lambda: released(api))
+        api.Release()
+        order.append("Release returned")
+        other.join()
+    else:
+        api.Release()
+        order.append("Release returned")
+    second_returned.set()
+    print(order)
+
+
 def churn(feed, seed):
     """Daemon threads create, use and release objects in every way (from their own thread, from a
     callback, by the collector, with a request from a callback) while the main thread exits at a
@@ -171,7 +216,8 @@ def churn(feed, seed):
     time.sleep(rng.uniform(0.2, 3.0))
 
 
-SCENARIOS = {f.__name__: f for f in (release_on_daemon_thread_at_exit, callback_running_at_exit, churn)}
+SCENARIOS = {f.__name__: f for f in (release_on_daemon_thread_at_exit, callback_running_at_exit,
+                                     concurrent_release, churn)}
 
 if __name__ == "__main__":
     SCENARIOS[sys.argv[1]](QuoteFeed(), *sys.argv[2:])

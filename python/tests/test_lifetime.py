@@ -1,10 +1,11 @@
 """Lifetime at the edges: the interpreter's exit while library threads run callbacks or wait in
-Release. Each scenario (lifetime_scenarios.py) runs 20 times, each run in an interpreter of its own,
-and every run must end with a normal exit.
+Release, and two Release calls at once. Each scenario (lifetime_scenarios.py) runs 20 times, each
+run in an interpreter of its own, and every run must end with a normal exit.
 
 The scenarios that take longer than 10 s (a callback that runs on for 12 s while the interpreter
 exits) are marked `long`: they run with `--long` (their own ctest entry) and are skipped otherwise."""
 
+import ast
 import os
 import subprocess
 import sys
@@ -67,6 +68,18 @@ def test_exit_waits_for_a_running_callback(release, seconds):
     with or without releasing its own object first."""
     check(run_scenario("callback_running_at_exit", release, seconds, parallel=RUNS),
           printed("main thread done", "callback finished"))
+
+
+@pytest.mark.parametrize("first, order", [
+    ("thread", ["callback ended", "Release returned"]),
+    ("callback", ["callback ended", "Release returned"]),
+    ("thread-then-callback", ["Release in the callback returned", "callback ended", "Release returned"]),
+])
+def test_concurrent_release_returns_after_the_callback(first, order):
+    """The second of two Release calls returns only once the running callback has ended (and the
+    receive thread with it), unless it is made from inside that callback."""
+    results = run_scenario("concurrent_release", first)
+    check(results, lambda out: ast.literal_eval(out.splitlines()[0]) == order)
 
 
 def test_exit_while_daemon_threads_create_and_release_objects():
