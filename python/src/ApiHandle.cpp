@@ -27,7 +27,7 @@ void ForgetLive(HandleBase* handle) {
 class ReleaseEnd {
 public:
     // The release has started; the exit handler waits for it.
-    void Start() { ReleaseStarted(); }
+    void Start() { m_nToken = ReleaseStarted(); }
     // The receive thread has ended (any thread, without the lock).
     void Finish() {
         {
@@ -35,7 +35,7 @@ public:
             m_bFinished = true;
         }
         m_cv.notify_all();
-        ReleaseFinished();
+        ReleaseFinished(m_nToken);
     }
     bool Finished() {
         std::lock_guard<std::mutex> lock(m_mtx);
@@ -51,6 +51,7 @@ private:
     std::mutex m_mtx;
     std::condition_variable m_cv;
     bool m_bFinished = false;
+    unsigned m_nToken = 0;  // used only by the thread that releases (Start, then Finish)
 };
 
 const char* TextArgument(const std::string& text, const char* name) {
@@ -75,7 +76,10 @@ SignalBlock::~SignalBlock() {
 }
 
 HandleBase::HandleBase(const char* className, EventSink* sink)
-    : m_pClassName(className), m_pSink(sink), m_pEnd(std::make_shared<ReleaseEnd>()) {
+    : m_pClassName(className),
+      m_pSink(sink),
+      m_nForkGeneration(ForkGeneration()),
+      m_pEnd(std::make_shared<ReleaseEnd>()) {
     sink->SetOwner(m_pEnd.get());
     Live().push_back(this);
 }
@@ -110,6 +114,10 @@ void HandleBase::InUse::End() {
 }
 
 void HandleBase::Release() {
+    if (FromBeforeFork()) {
+        Forget();
+        return;
+    }
     const std::shared_ptr<ReleaseEnd> end = m_pEnd;
     EventSink* sink = m_pSink.load();
     if (sink == nullptr) {
@@ -146,6 +154,13 @@ void HandleBase::Release() {
     } else {
         delete sink;
     }
+}
+
+void HandleBase::Forget() {
+    EventSink* sink = m_pSink.exchange(nullptr);
+    ForgetLive(this);
+    // The sink stays with the library object; only the event object is let go.
+    if (sink != nullptr) sink->DropTarget();
 }
 
 void HandleBase::RegisterSpi(const py::object& spi) {

@@ -4,7 +4,9 @@
 //
 // It owns the library object and its event sink. Release works from any thread, also from inside a
 // callback; afterwards every operation raises RuntimeError. An object that is dropped, collected
-// with a reference cycle, or still alive when the interpreter exits is released then.
+// with a reference cycle, or still alive when the interpreter exits is released then. In a forked
+// child the objects made before the fork count as released (their receive threads stayed in the
+// parent): the child never touches their library objects, whose connections the parent still uses.
 //
 // Release from an application thread returns once the receive thread has ended, also when another
 // thread's Release (or a callback's) is already under way; from inside one of the object's own
@@ -64,7 +66,7 @@ public:
     // A later call, or one made while another is under way, returns once the receive thread has
     // ended (at once from inside one of this object's callbacks).
     void Release();
-    bool Released() const { return m_pSink.load() == nullptr; }
+    bool Released() const { return m_pSink.load() == nullptr || FromBeforeFork(); }
     // With the lock held: registers the Python event object (or None).
     void RegisterSpi(const pybind11::object& spi);
     PyObject* Target() const;
@@ -94,8 +96,14 @@ protected:
     virtual pybind11::object PythonOwner() = 0;  // the Python object holding this one
 
 private:
+    // Made before a fork, in the child.
+    bool FromBeforeFork() const { return m_nForkGeneration != ForkGeneration(); }
+    // In a forked child: counts as released; the library object is left alone.
+    void Forget();
+
     const char* m_pClassName;
     std::atomic<EventSink*> m_pSink;  // null once released
+    const unsigned m_nForkGeneration;
     const std::shared_ptr<ReleaseEnd> m_pEnd;
     std::atomic<int> m_nInUse{0};
     std::atomic<bool> m_bReleasing{false};

@@ -18,14 +18,18 @@ enum Entry : int {
     kCounted,  // one more thread inside
 };
 
+// The gate's waiting uses raw pthread objects: a forked child sets them up anew, since a thread
+// that no longer exists there may have held the mutex at the fork.
 pthread_mutex_t g_mtxGate = PTHREAD_MUTEX_INITIALIZER;
 pthread_cond_t g_cvGate = PTHREAD_COND_INITIALIZER;
 std::atomic<bool> g_bClosed{false};
 std::atomic<int> g_nInside{0};     // counted threads inside the gate
 std::atomic<int> g_nReleasing{0};  // Release calls not yet finished
+std::atomic<unsigned> g_nForkGeneration{0};
 std::atomic<pthread_t> g_mainThread{};
 
 thread_local int t_nDepth = 0;  // this thread's gate entries not yet left
+thread_local bool t_bCounted = false;  // this thread's outermost entry is counted
 thread_local bool t_bExitThread = false;
 
 void NotifyGate() {
@@ -51,13 +55,30 @@ Entry EnterGate() {
         return kRefused;
     }
     ++t_nDepth;
+    t_bCounted = true;
     return kCounted;
 }
 
 void LeaveGate(Entry entry) {
     if (entry == kRefused) return;
     --t_nDepth;
-    if (entry == kCounted) LeaveCounted();
+    if (entry == kCounted) {
+        t_bCounted = false;
+        LeaveCounted();
+    }
+}
+
+void AfterForkInChild() {
+    // Only this thread exists here; the parent's threads left no trace but the counts.
+    const pthread_mutex_t freshMutex = PTHREAD_MUTEX_INITIALIZER;
+    const pthread_cond_t freshCondition = PTHREAD_COND_INITIALIZER;
+    g_mtxGate = freshMutex;
+    g_cvGate = freshCondition;
+    g_bClosed = false;
+    g_nInside = t_bCounted ? 1 : 0;
+    g_nReleasing = 0;
+    g_mainThread = pthread_self();  // the interpreter makes the forking thread its main thread
+    g_nForkGeneration.fetch_add(1);
 }
 
 // What a thread does when it ends: the actions that wait for its end, then the destruction of its
@@ -93,6 +114,8 @@ thread_local ThreadEnd t_threadEnd;
 
 void SetUpGate(unsigned long mainThread) {
     g_mainThread = static_cast<pthread_t>(mainThread);
+    static const bool installed = pthread_atfork(nullptr, nullptr, AfterForkInChild) == 0;
+    (void)installed;
 }
 
 void CloseGate() {
@@ -108,12 +131,19 @@ void WaitUntilAllOutside() {
     PyEval_RestoreThread(state);
 }
 
-void ReleaseStarted() {
+unsigned ReleaseStarted() {
     g_nReleasing.fetch_add(1);
+    return g_nForkGeneration.load();
 }
 
-void ReleaseFinished() {
+void ReleaseFinished(unsigned token) {
+    // A Release started before a fork is not counted in the child.
+    if (token != g_nForkGeneration.load()) return;
     if (g_nReleasing.fetch_sub(1) == 1 && g_bClosed.load()) NotifyGate();
+}
+
+unsigned ForkGeneration() {
+    return g_nForkGeneration.load(std::memory_order_relaxed);
 }
 
 bool InterpreterFinalizing() {

@@ -20,6 +20,9 @@
 // a request) pass, and so do the thread that runs the exit handler and Python's main thread, which
 // finishes the interpreter. A thread that finds the interpreter already shutting down is turned away
 // too.
+//
+// In a forked child only the forking thread exists: the gate starts again open and empty, and the
+// fork generation (ForkGeneration) changes, so that objects made before the fork can tell.
 #include <Python.h>
 
 #include <functional>
@@ -27,16 +30,18 @@
 namespace QuintaraPython {
 
 // With the lock held, when the module is set up: remembers Python's main thread (an identifier as
-// threading.get_ident gives).
+// threading.get_ident gives) and installs the fork handler.
 void SetUpGate(unsigned long mainThread);
 // With the lock held (the exit handler): no thread passes the gate from now on.
 void CloseGate();
 // With the lock held (the exit handler, after CloseGate): waits without the lock until no thread is
 // inside the gate and every Release under way has finished.
 void WaitUntilAllOutside();
-// A Release has started (it is waited for at exit), has finished.
-void ReleaseStarted();
-void ReleaseFinished();
+// A Release has started (it is waited for at exit); returns the token to pass to ReleaseFinished.
+unsigned ReleaseStarted();
+void ReleaseFinished(unsigned token);
+// Changes in every forked child.
+unsigned ForkGeneration();
 
 class GilHolder {
 public:

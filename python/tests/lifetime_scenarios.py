@@ -7,6 +7,7 @@ normal exit (the point of most of them is what happens then). Problems found on 
 which makes the exit code 1; what the test must see is printed on standard output.
 """
 
+import os
 import random
 import socket
 import sys
@@ -181,6 +182,47 @@ def concurrent_release(feed, first):
     print(order)
 
 
+def fork(feed, when):
+    """Forks while quotes stream (when = "callback": while a callback runs). In the child the
+    parent's object counts as released and the child's exit waits for nothing; the parent's
+    connection goes on."""
+    in_callback = threading.Event()
+    forked = threading.Event()
+
+    def maybe_block(n):
+        if n == 100 and when == "callback":
+            in_callback.set()
+            forked.wait(WAIT)
+
+    events = Events(maybe_block)
+    api = open_market(feed, events)
+    if when == "callback":
+        in_callback.wait(WAIT)
+    else:
+        events.wait_for(100)
+    sys.stdout.flush()
+    pid = os.fork()
+    if pid == 0:
+        # The child ends with the normal exit (the module's exit handler runs), whatever it found.
+        problems = [] if released(api) else [repr(api)]
+        try:
+            api.ReqMarketData(quintara.CMarketReqMarketDataField(), 1)
+            problems.append("a request on the parent's object did not raise")
+        except RuntimeError:
+            pass
+        api.Release()
+        print("child:", problems or "the parent's object counts as released", flush=True)
+        sys.exit(1 if problems else 0)
+    forked.set()
+    _, status = os.waitpid(pid, 0)
+    print("child exit code", os.waitstatus_to_exitcode(status), flush=True)
+    seen = events.quotes
+    events.wait_for(seen + 200)
+    assert events.disconnects == [], events.disconnects
+    api.Release()
+    print("parent: the connection went on", flush=True)
+
+
 def churn(feed, seed):
     """Daemon threads create, use and release objects in every way (from their own thread, from a
     callback, by the collector, with a request from a callback) while the main thread exits at a
@@ -217,7 +259,7 @@ def churn(feed, seed):
 
 
 SCENARIOS = {f.__name__: f for f in (release_on_daemon_thread_at_exit, callback_running_at_exit,
-                                     concurrent_release, churn)}
+                                     concurrent_release, fork, churn)}
 
 if __name__ == "__main__":
     SCENARIOS[sys.argv[1]](QuoteFeed(), *sys.argv[2:])

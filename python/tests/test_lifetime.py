@@ -1,6 +1,6 @@
 """Lifetime at the edges: the interpreter's exit while library threads run callbacks or wait in
-Release, and two Release calls at once. Each scenario (lifetime_scenarios.py) runs 20 times, each
-run in an interpreter of its own, and every run must end with a normal exit.
+Release, two Release calls at once, and fork. Each scenario (lifetime_scenarios.py) runs 20 times,
+each run in an interpreter of its own, and every run must end with a normal exit.
 
 The scenarios that take longer than 10 s (a callback that runs on for 12 s while the interpreter
 exits) are marked `long`: they run with `--long` (their own ctest entry) and are skipped otherwise."""
@@ -80,6 +80,13 @@ def test_concurrent_release_returns_after_the_callback(first, order):
     receive thread with it), unless it is made from inside that callback."""
     results = run_scenario("concurrent_release", first)
     check(results, lambda out: ast.literal_eval(out.splitlines()[0]) == order)
+
+
+@pytest.mark.parametrize("when", ["streaming", "callback"])
+def test_fork_child_counts_the_parents_objects_as_released(when):
+    check(run_scenario("fork", when),
+          printed("child: the parent's object counts as released", "child exit code 0",
+                  "parent: the connection went on", "main thread done"))
 
 
 def test_exit_while_daemon_threads_create_and_release_objects():
