@@ -26,10 +26,19 @@ Handle* HandleOf(PyObject* self) {
 // makes a cycle through the C++ side, which the collector then sees and releases. The release runs
 // as the finalizer, which the collector calls before it clears any object of the cycle: the event
 // object is still whole for a callback that runs meanwhile.
+//
+// An object freed when its last reference goes leaves the collector's lists first: its release
+// lets the lock go while it waits for the receive thread, and a collection on another thread
+// meanwhile would otherwise find an object with no reference left, take it for garbage and free it
+// a second time.
 template <class Handle>
 void SetGcSlots(PyHeapTypeObject* heapType) {
     PyTypeObject* type = &heapType->ht_type;
     type->tp_flags |= Py_TPFLAGS_HAVE_GC;
+    type->tp_dealloc = [](PyObject* self) {
+        PyObject_GC_UnTrack(self);
+        py::detail::pybind11_object_dealloc(self);
+    };
     type->tp_finalize = [](PyObject* self) {
         PyObject *errorType, *value, *traceback;
         PyErr_Fetch(&errorType, &value, &traceback);

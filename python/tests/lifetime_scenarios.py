@@ -7,6 +7,7 @@ normal exit (the point of most of them is what happens then). Problems found on 
 which makes the exit code 1; what the test must see is printed on standard output.
 """
 
+import gc
 import os
 import random
 import socket
@@ -223,6 +224,32 @@ def fork(feed, when):
     print("parent: the connection went on", flush=True)
 
 
+def drop_while_collecting(feed):
+    """The last reference to an object goes while a callback runs, so that its release waits for the
+    receive thread without the lock, and another thread collects garbage all the while."""
+    running = threading.Event()
+
+    def slow(n):
+        if n == 1:
+            running.set()
+            time.sleep(0.3)
+
+    events = Events(slow)
+    api = open_market(feed, events)
+    running.wait(WAIT)
+    stop = threading.Event()
+
+    def collect():
+        while not stop.is_set():
+            gc.collect()
+
+    collector = threading.Thread(target=collect)
+    collector.start()
+    del events.api, api  # no cycle: the object goes with its last reference
+    stop.set()
+    collector.join()
+
+
 def churn(feed, seed):
     """Daemon threads create, use and release objects in every way (from their own thread, from a
     callback, by the collector, with a request from a callback) while the main thread exits at a
@@ -259,7 +286,7 @@ def churn(feed, seed):
 
 
 SCENARIOS = {f.__name__: f for f in (release_on_daemon_thread_at_exit, callback_running_at_exit,
-                                     concurrent_release, fork, churn)}
+                                     concurrent_release, fork, drop_while_collecting, churn)}
 
 if __name__ == "__main__":
     SCENARIOS[sys.argv[1]](QuoteFeed(), *sys.argv[2:])

@@ -1,6 +1,7 @@
 """Lifetime at the edges: the interpreter's exit while library threads run callbacks or wait in
-Release, two Release calls at once, and fork. Each scenario (lifetime_scenarios.py) runs 20 times,
-each run in an interpreter of its own, and every run must end with a normal exit.
+Release, two Release calls at once, fork, and an object freed while another thread collects
+garbage. Each scenario (lifetime_scenarios.py) runs 20 times, each run in an interpreter of its own,
+and every run must end with a normal exit.
 
 The scenarios that take longer than 10 s (a callback that runs on for 12 s while the interpreter
 exits) are marked `long`: they run with `--long` (their own ctest entry) and are skipped otherwise."""
@@ -87,6 +88,10 @@ def test_fork_child_counts_the_parents_objects_as_released(when):
     check(run_scenario("fork", when),
           printed("child: the parent's object counts as released", "child exit code 0",
                   "parent: the connection went on", "main thread done"))
+
+
+def test_an_object_dropped_while_another_thread_collects_garbage():
+    check(run_scenario("drop_while_collecting"), printed("main thread done"))
 
 
 def test_exit_while_daemon_threads_create_and_release_objects():
