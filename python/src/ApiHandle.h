@@ -4,12 +4,18 @@
 //
 // It owns the library object and its event sink. Release works from any thread, also from inside a
 // callback; afterwards every operation raises RuntimeError. An object that is dropped, collected
-// with a reference cycle, or still alive when the interpreter exits is released then.
+// with a reference cycle, or still alive when the interpreter exits is released then. In a forked
+// child the objects made before the fork count as released (their receive threads stayed in the
+// parent): the child never touches their library objects, whose connections the parent still uses.
 //
-// Init, Release and every request run without the interpreter lock. A request works on a copy of
-// the request struct (so other Python threads may use the struct meanwhile) and copies it back when
-// the library refused it, with the reason in ErrorMsg. Release waits for requests still running on
-// other threads before it destroys the library object.
+// Release from an application thread returns once the receive thread has ended, also when another
+// thread's Release (or a callback's) is already under way; from inside one of the object's own
+// callbacks it returns at once, and the library finishes once that callback has returned.
+//
+// Init, Release and every request run without the interpreter lock (see Gil.h for how they take it
+// back). A request works on a copy of the request struct (so other Python threads may use the struct
+// meanwhile) and copies it back when the library refused it, with the reason in ErrorMsg. Release
+// waits for requests still running on other threads before it destroys the library object.
 #include <pybind11/pybind11.h>
 #include <signal.h>
 
@@ -22,6 +28,7 @@
 #include <string>
 
 #include "EventSink.h"
+#include "Gil.h"
 #include "StructType.h"
 
 namespace QuintaraPython {
@@ -44,6 +51,9 @@ private:
     sigset_t m_old{};
 };
 
+// The end of one object's release, which other threads may wait for.
+class ReleaseEnd;
+
 class HandleBase {
 public:
     HandleBase(const char* className, EventSink* sink);
@@ -53,20 +63,22 @@ public:
 
     // With the lock held. Stops the receive thread and destroys the library object; from inside one
     // of this object's callbacks it does not wait (the library finishes once the callback returns).
-    // A second call does nothing.
+    // A later call, or one made while another is under way, returns once the receive thread has
+    // ended (at once from inside one of this object's callbacks).
     void Release();
-    bool Released() const { return m_pSink == nullptr; }
+    bool Released() const { return m_pSink.load() == nullptr || FromBeforeFork(); }
     // With the lock held: registers the Python event object (or None).
     void RegisterSpi(const pybind11::object& spi);
-    PyObject* Target() const { return m_pSink != nullptr ? m_pSink->Target() : nullptr; }
+    PyObject* Target() const;
     std::string Repr() const;
 
-    // Releases every object still alive, then waits for their receive threads (interpreter exit).
+    // The exit handler: closes the gate (Gil.h), releases every object still alive, then waits until
+    // no callback runs and every Release under way has finished.
     static void ReleaseAll();
 
 protected:
-    // Marks one operation on the library object in progress (the lock held): RuntimeError after
-    // Release. Release waits until no operation is in progress.
+    // Marks one operation on the library object in progress (with or without the lock): RuntimeError
+    // after Release. Release waits until no operation is in progress.
     class InUse {
     public:
         explicit InUse(HandleBase& handle);
@@ -75,6 +87,8 @@ protected:
         InUse& operator=(const InUse&) = delete;
 
     private:
+        void End();
+
         HandleBase& m_handle;
     };
 
@@ -82,8 +96,15 @@ protected:
     virtual pybind11::object PythonOwner() = 0;  // the Python object holding this one
 
 private:
+    // Made before a fork, in the child.
+    bool FromBeforeFork() const { return m_nForkGeneration != ForkGeneration(); }
+    // In a forked child: counts as released; the library object is left alone.
+    void Forget();
+
     const char* m_pClassName;
-    EventSink* m_pSink;  // null once released
+    std::atomic<EventSink*> m_pSink;  // null once released
+    const unsigned m_nForkGeneration;
+    const std::shared_ptr<ReleaseEnd> m_pEnd;
     std::atomic<int> m_nInUse{0};
     std::atomic<bool> m_bReleasing{false};
     std::mutex m_mtxInUse;
@@ -97,7 +118,7 @@ public:
     static std::unique_ptr<ApiHandle> Create(Factory&& factory) {
         Api* api;
         {
-            pybind11::gil_scoped_release nogil;
+            Unlocked nogil;
             api = factory();
         }
         if (api == nullptr) throw std::runtime_error("the library did not create the object");
@@ -112,9 +133,10 @@ public:
         }
     }
 
+    // The use ends before the lock is taken back (a thread may park there at exit, see Gil.h).
     bool Init() {
+        Unlocked nogil;
         InUse use(*this);
-        pybind11::gil_scoped_release nogil;
         SignalBlock block;
         return m_pApi->Init();
     }
@@ -134,8 +156,8 @@ public:
         std::memcpy(&copy, user, sizeof copy);
         int result;
         {
+            Unlocked nogil;
             InUse use(*this);
-            pybind11::gil_scoped_release nogil;
             result = (m_pApi->*Op)(&copy, requestId);
         }
         if (result == 0) {

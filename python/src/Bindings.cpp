@@ -7,6 +7,7 @@
 
 #include "ApiHandle.h"
 #include "EventSink.h"
+#include "Gil.h"
 #include "StructType.h"
 
 namespace py = pybind11;
@@ -25,10 +26,19 @@ Handle* HandleOf(PyObject* self) {
 // makes a cycle through the C++ side, which the collector then sees and releases. The release runs
 // as the finalizer, which the collector calls before it clears any object of the cycle: the event
 // object is still whole for a callback that runs meanwhile.
+//
+// An object freed when its last reference goes leaves the collector's lists first: its release
+// lets the lock go while it waits for the receive thread, and a collection on another thread
+// meanwhile would otherwise find an object with no reference left, take it for garbage and free it
+// a second time.
 template <class Handle>
 void SetGcSlots(PyHeapTypeObject* heapType) {
     PyTypeObject* type = &heapType->ht_type;
     type->tp_flags |= Py_TPFLAGS_HAVE_GC;
+    type->tp_dealloc = [](PyObject* self) {
+        PyObject_GC_UnTrack(self);
+        py::detail::pybind11_object_dealloc(self);
+    };
     type->tp_finalize = [](PyObject* self) {
         PyObject *errorType, *value, *traceback;
         PyErr_Fetch(&errorType, &value, &traceback);
@@ -83,8 +93,9 @@ void DefineModule(py::module_& m) {
     py::options options;
     options.disable_function_signatures();
     DefineApiClasses(m);
-    // Objects still alive at exit are released while the interpreter still runs, so that no
-    // receive thread is left calling into a finished interpreter.
+    // At exit, while the interpreter is still whole, the gate closes and the objects still alive
+    // are released, so that no thread of ours takes the interpreter lock once it shuts down.
+    SetUpGate(py::module_::import("threading").attr("main_thread")().attr("ident").cast<unsigned long>());
     py::module_::import("atexit").attr("register")(py::cpp_function([] { HandleBase::ReleaseAll(); }));
 }
 

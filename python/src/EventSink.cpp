@@ -80,6 +80,10 @@ bool EventSink::InCallbackOnThisThread() const {
     return t_pCurrentSink == this;
 }
 
+const void* EventSink::CurrentOwner() {
+    return t_pCurrentSink != nullptr ? t_pCurrentSink->m_pOwner : nullptr;
+}
+
 // ---- one call ----
 
 EventSink::Call::Call(EventSink& sink, size_t slot) : m_sink(sink), m_nSlot(slot) {

@@ -54,6 +54,10 @@ public:
     PyObject* Target() const { return m_pTarget; }
     // Whether the calling thread is inside a callback of this sink.
     bool InCallbackOnThisThread() const;
+    // Tags the sink with its owner (any pointer the owner keeps alive at least as long as itself).
+    void SetOwner(const void* owner) { m_pOwner = owner; }
+    // The owner of the sink whose callback the calling thread runs (null outside callbacks).
+    static const void* CurrentOwner();
     // With the lock held, from inside a callback of this sink: the sink deletes itself when the
     // callback has returned.
     void DeleteAfterCallback() { m_bDeleteAfterCallback = true; }
@@ -109,6 +113,7 @@ private:
 
     std::atomic<uint64_t> m_lMask{0};  // bit i: the target implements callback i
     EventSpec& m_spec;
+    const void* m_pOwner = nullptr;
     // With the lock held:
     PyObject* m_pTarget = nullptr;
     PyObject* m_views[kMaxCallbacks][kMaxStructArguments] = {};

@@ -2,7 +2,8 @@
 that streams ready-made quotes as fast as the client reads, and recording event objects.
 
 The module comes from PYTHONPATH (the build tree's python/ folder); the simulator from the
-QUINTARA_SIM environment variable (the tests that need it are skipped without it).
+QUINTARA_SIM environment variable (the tests that need it are skipped without it). Either may be
+given relative to the folder pytest starts in. Tests marked `long` run only with `--long`.
 """
 
 import os
@@ -16,9 +17,31 @@ import pytest
 
 import quintara
 
-# Child processes (the examples) import the same module, whatever their working folder.
+# Child processes (the examples, the lifetime scenarios) import the same package, whatever their
+# working folder; and the tests change folder, so a relative simulator path is made absolute now.
+_given = [os.path.abspath(p) for p in os.environ.get("PYTHONPATH", "").split(os.pathsep) if p]
 os.environ["PYTHONPATH"] = os.pathsep.join([os.path.dirname(os.path.dirname(os.path.abspath(quintara.__file__)))] +
-                                           os.environ.get("PYTHONPATH", "").split(os.pathsep))
+                                           _given)
+if os.environ.get("QUINTARA_SIM"):
+    os.environ["QUINTARA_SIM"] = os.path.abspath(os.environ["QUINTARA_SIM"])
+
+
+def pytest_addoption(parser):
+    parser.addoption("--long", action="store_true", help="also run the tests marked long (minutes)")
+
+
+def pytest_configure(config):
+    config.addinivalue_line("markers", "long: a test that takes long; runs only with --long")
+
+
+def pytest_collection_modifyitems(config, items):
+    if config.getoption("--long"):
+        return
+    skip = pytest.mark.skip(reason="long; runs with --long")
+    for item in items:
+        if "long" in item.keywords:
+            item.add_marker(skip)
+
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 SOURCE = os.path.dirname(os.path.dirname(HERE))
