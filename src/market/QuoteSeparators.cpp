@@ -7,7 +7,6 @@
 #define QUINTARA_X86 1
 #endif
 
-#include "foundation/HP.h"
 
 namespace QuoteSeparators {
 
@@ -15,12 +14,13 @@ namespace {
 
 // What one block of bytes (at offset `at`) adds: `sepMask` and `nulMask` have bit i set for a
 // separator or a NUL at byte at + i (only bytes of the record). Returns true at the record's end.
+// Always inlined: the 32-byte path must not call out of its AVX2 code into code built without it.
 struct Collector {
     uint32_t* out;
     size_t wanted;
     Found found;
 
-    bool Take(size_t at, uint64_t sepMask, uint64_t nulMask, unsigned (*bitCount)(uint64_t)) {
+    __attribute__((always_inline)) bool Take(size_t at, uint64_t sepMask, uint64_t nulMask) {
         bool end = false;
         if (nulMask != 0) {
             const auto nulAt = static_cast<unsigned>(__builtin_ctzll(nulMask));
@@ -30,24 +30,25 @@ struct Collector {
         }
         if (sepMask != 0) {
             found.last = at + 63 - static_cast<size_t>(__builtin_clzll(sepMask));
-            if (found.count < wanted) {
+            size_t count = found.count;
+            if (count < wanted) {
                 // The whole block's separators go in without a test each (out has spare room).
+                const auto base = static_cast<uint32_t>(at);
                 do {
-                    out[found.count++] = static_cast<uint32_t>(at + static_cast<size_t>(__builtin_ctzll(sepMask)));
+                    out[count++] = base + static_cast<uint32_t>(__builtin_ctzll(sepMask));
                     sepMask &= sepMask - 1u;
                 } while (sepMask != 0);
             } else {
-                found.count += bitCount(sepMask);
+                do {
+                    ++count;
+                    sepMask &= sepMask - 1u;
+                } while (sepMask != 0);
             }
+            found.count = count;
         }
         return end;
     }
 };
-
-unsigned BitCountPlain(uint64_t v) {
-    return HP::BitCount16(static_cast<unsigned>(v & 0xffffu)) + HP::BitCount16(static_cast<unsigned>(v >> 16 & 0xffffu)) +
-           HP::BitCount16(static_cast<unsigned>(v >> 32 & 0xffffu)) + HP::BitCount16(static_cast<unsigned>(v >> 48));
-}
 
 #if defined(QUINTARA_X86)
 struct Masks16 {
@@ -69,7 +70,7 @@ Found Rest16(Collector& c, const char* p, size_t size, size_t from, char sep) {
     size_t i = from;
     for (; i + 16 <= size; i += 16) {
         const Masks16 m = Block16(p + i, separators);
-        if (c.Take(i, m.sep, m.nul, BitCountPlain)) return c.found;
+        if (c.Take(i, m.sep, m.nul)) return c.found;
     }
     if (i < size) {
         const size_t rest = size - i;
@@ -86,7 +87,7 @@ Found Rest16(Collector& c, const char* p, size_t size, size_t from, char sep) {
             m.sep &= (1u << rest) - 1u;
             m.nul &= (1u << rest) - 1u;
         }
-        if (c.Take(i, m.sep, m.nul, BitCountPlain)) return c.found;
+        if (c.Take(i, m.sep, m.nul)) return c.found;
     }
     c.found.length = size;
     return c.found;
@@ -105,7 +106,7 @@ Found Find16(std::string_view text, char sep, uint32_t* out, size_t wanted) {
             c.found.length = i;
             return c.found;
         }
-        if (text[i] == sep) c.Take(i, 1, 0, BitCountPlain);
+        if (text[i] == sep) c.Take(i, 1, 0);
     }
     c.found.length = text.size();
     return c.found;
@@ -115,10 +116,6 @@ Found Find16(std::string_view text, char sep, uint32_t* out, size_t wanted) {
 #if defined(QUINTARA_X86)
 
 namespace {
-
-__attribute__((target("popcnt"))) unsigned BitCountFast(uint64_t v) {
-    return static_cast<unsigned>(__builtin_popcountll(v));
-}
 
 struct Masks32 {
     uint32_t sep;
@@ -133,7 +130,7 @@ __attribute__((target("avx2"))) inline Masks32 Block32(const char* at, __m256i s
 
 }  // namespace
 
-__attribute__((target("avx2,popcnt"))) Found Find32(std::string_view text, char sep, uint32_t* out, size_t wanted) {
+__attribute__((target("avx2"))) Found Find32(std::string_view text, char sep, uint32_t* out, size_t wanted) {
     Collector c{out, wanted, Found{}};
     const char* const p = text.data();
     const size_t size = text.size();
@@ -143,20 +140,20 @@ __attribute__((target("avx2,popcnt"))) Found Find32(std::string_view text, char 
     size_t i = 0;
     for (; i + 32 <= size; i += 32) {
         const Masks32 m = Block32(p + i, separators);
-        if (c.Take(i, m.sep, m.nul, BitCountFast)) return c.found;
+        if (c.Take(i, m.sep, m.nul)) return c.found;
     }
     if (i < size) {
         // The last 1 to 31 bytes: the text's last 32, shifted past those read already.
         const size_t rest = size - i;
         const Masks32 m = Block32(p + size - 32, separators);
-        if (c.Take(i, m.sep >> (32 - rest), m.nul >> (32 - rest), BitCountFast)) return c.found;
+        if (c.Take(i, m.sep >> (32 - rest), m.nul >> (32 - rest))) return c.found;
     }
     c.found.length = size;
     return c.found;
 }
 
 bool Avx2Available() {
-    static const bool available = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt");
+    static const bool available = __builtin_cpu_supports("avx2");
     return available;
 }
 
