@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
-#if __has_include(<libdeflate.h>)
+// QUINTARA_TEST_LIBDEFLATE: set by the build where the library links libdeflate.
+#if defined(QUINTARA_TEST_LIBDEFLATE)
 #include <libdeflate.h>
-#define QUINTARA_TEST_LIBDEFLATE 1
 #endif
 
 #include <cstdint>
