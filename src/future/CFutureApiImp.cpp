@@ -4,11 +4,11 @@
 #include <cstdint>
 #include <string>
 
-#include "api/MemberMap.h"
 #include "foundation/HP.h"
 #include "foundation/LibraryVersion.h"
 #include "future/FutureRecords.h"
 #include "refdata/FutureRefData.h"
+#include "trading/MemberMap.h"
 
 using namespace Quintara;
 

@@ -3,11 +3,11 @@
 #include <string_view>
 
 #include "QuintaraFutureApi.h"
-#include "api/CQueryThrottle.h"
-#include "api/CTradingApi.h"
 #include "api/CommandTable.h"
-#include "api/MemberMap.h"
 #include "future/FutureKind.h"
+#include "trading/CQueryThrottle.h"
+#include "trading/CTradingApi.h"
+#include "trading/MemberMap.h"
 
 // The futures trading API object: what the futures kind adds to the trading layer (its orders,
 // the fill, total-position, commodity, instrument, strategy and trading-time queries) and its

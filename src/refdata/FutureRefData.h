@@ -1,8 +1,8 @@
 #pragma once
 
 #include "api/AnswerDelivery.h"
-#include "api/TradingRecords.h"
 #include "secure/CRecord.h"
+#include "trading/TradingRecords.h"
 
 // Reference data of the futures API: records of the static-data queries and answers, and their
 // delivery.

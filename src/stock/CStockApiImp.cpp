@@ -4,11 +4,11 @@
 #include <string>
 #include <string_view>
 
-#include "api/MemberMap.h"
 #include "foundation/HP.h"
 #include "foundation/LibraryVersion.h"
 #include "refdata/StockRefData.h"
 #include "stock/StockRecords.h"
+#include "trading/MemberMap.h"
 
 using namespace Quintara;
 

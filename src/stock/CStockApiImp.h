@@ -3,10 +3,10 @@
 #include <cstddef>
 
 #include "QuintaraApi.h"
-#include "api/CTradingApi.h"
 #include "api/CommandTable.h"
-#include "api/MemberMap.h"
 #include "stock/StockKind.h"
+#include "trading/CTradingApi.h"
+#include "trading/MemberMap.h"
 
 // The stock trading API object: what the stock kind adds to the trading layer (its orders, the
 // tick, fill and instrument queries) and its dispatch table.

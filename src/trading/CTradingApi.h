@@ -8,16 +8,16 @@
 
 #include "api/AnswerDelivery.h"
 #include "api/CApiObject.h"
-#include "api/CQueryThrottle.h"
-#include "api/CSharedText.h"
 #include "api/CStoredLogin.h"
-#include "api/TradingAnswers.h"
-#include "api/TradingRecords.h"
 #include "foundation/HP.h"
 #include "secure/CBodyParser.h"
 #include "secure/CHeadParser.h"
 #include "secure/NetInfo.h"
 #include "secure/OrvikCode.h"
+#include "trading/CQueryThrottle.h"
+#include "trading/CSharedText.h"
+#include "trading/TradingAnswers.h"
+#include "trading/TradingRecords.h"
 
 // The request struct of a request operation `int (C::*)(TField*, int)` of a public class.
 template <class TOperation>
