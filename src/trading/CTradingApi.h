@@ -17,6 +17,7 @@
 #include "trading/CQueryThrottle.h"
 #include "trading/CSharedText.h"
 #include "trading/TradingAnswers.h"
+#include "trading/TradingKindContract.h"
 #include "trading/TradingRecords.h"
 
 // The request struct of a request operation `int (C::*)(TField*, int)` of a public class.
@@ -44,24 +45,14 @@ using DataOf = typename CallbackData<decltype(Callback)>::Type;
 // (and its re-send after a key exchange the server starts), the logout, the security verification
 // and password change, the order, capital and position queries, the version, currency and exchange
 // queries, and the handlers of every answer both kinds have. The kind class adds its orders and its
-// own queries; TKind says what differs:
-//
-//   using Api                        the kind's concrete class (with its dispatch table kCommands)
-//   kKindWord, kKind                 "Stock"/"Future" for the log; the kind code "1"/"0"
-//   Catalogue()                      the kind's error catalogue
-//   kLogin, kQryOrder, kQryCapital,  the command codes of the requests sent here
-//   kQryPosition, kQryExchange
-//   LoginRecord, kLoginInfo,         the login answer's record and its struct rows; the items that
-//   kVerifyStepItem,                 say "verification required" and "questions set"
-//   kSetAnswerStepItem
-//   OrderInsert, OrderModify,        AnswerOf<record, rules> of each answer whose record or rules
-//   SystemNo, OrderCancel, Filled,   differ between the kinds
-//   Capital, Position, QryOrder,
-//   QryTrade, QryCapital, QryPosition
+// own queries; TKind says what differs: its codes, its login answer's record and positions, and the
+// record and rules of each answer that differs between the kinds. TradingKindContract.h lists the
+// members TKind must have, and the compiler checks them (a missing or mistyped one is named).
 //
 // Threads: requests run on application threads; the handlers on the receive thread.
 template <class TPublic, class TSpi, class TRspInfo, class TKind>
 class CTradingApi : public CApiObject<TPublic, TSpi, TRspInfo> {
+    static_assert(TradingKindContract::Check<TKind>::value);
     using Base = CApiObject<TPublic, TSpi, TRspInfo>;
 
 public:
