@@ -19,6 +19,7 @@
 #include "trading/TradingAnswers.h"
 #include "trading/TradingKindContract.h"
 #include "trading/TradingRecords.h"
+#include "trading/TradingRequests.h"
 
 // The request struct of a request operation `int (C::*)(TField*, int)` of a public class.
 template <class TOperation>
@@ -134,13 +135,9 @@ public:
     int ReqPasswordUpdate(RequestOf<&TPublic::ReqPasswordUpdate>* f, int requestId) override {
         const IntText id(requestId);
         NetInfo head;
-        head.m_strField[0] = OrvikCode::MODIFYPW;
-        head.m_strField[3] = TKind::kKind;
-        head.m_strField[10] = id.View();
         TradingRecords::ModifyClientPWS body;
-        body.m_item[0] = HP::FieldView(f->PwsField1);
-        body.m_item[1] = HP::FieldView(f->PwsField2);
-        body.m_item[2] = HP::FieldView(f->PwsField3);
+        TradingRequests::PasswordUpdate(head, body, TKind::kKind, id.View(), HP::FieldView(f->PwsField1),
+                                        HP::FieldView(f->PwsField2), HP::FieldView(f->PwsField3));
         return SendResult(this->SendMessage(head, body, kMaskAllGiven), f->ErrorMsg);
     }
 
@@ -150,8 +147,7 @@ public:
         const std::string account = m_strAccount.Get();
         const IntText id(requestId);
         NetInfo head;
-        QueryHead(head, TKind::kQryOrder, id);
-        head.m_strField[5] = account;
+        TradingRequests::AccountQueryHead(head, TKind::kQryOrder, TKind::kKind, account, id.View());
         TradingRecords::OrderSearchInfo body;
         body.m_item[0] = HP::FieldView(f->Item00);
         return SendResult(this->SendMessage(head, body), f->ErrorMsg);
@@ -183,11 +179,9 @@ public:
     int ReqQryVersion(RequestOf<&TPublic::ReqQryVersion>* f, int requestId) override {
         const IntText id(requestId);
         NetInfo head;
-        QueryHead(head, OrvikCode::GETVER01, id);
         TradingRecords::LoginInfo body;
-        body.m_item[0] = HP::FieldView(f->UserId);
-        body.m_item[1] = HP::FieldView(f->UserPwd);
-        body.m_item[2] = TKind::kKind;
+        TradingRequests::QryVersion(head, body, TKind::kKind, id.View(), HP::FieldView(f->UserId),
+                                    HP::FieldView(f->UserPwd));
         return SendResult(this->SendMessage(head, body, kMaskPassword), f->ErrorMsg);
     }
 
@@ -205,9 +199,7 @@ protected:
 
     // A head with the command, the kind code in field 8 and the request id in field 10.
     static void QueryHead(NetInfo& head, const char* code, const IntText& id) {
-        head.m_strField[0] = code;
-        head.m_strField[8] = TKind::kKind;
-        head.m_strField[10] = id.View();
+        TradingRequests::QueryHead(head, code, TKind::kKind, id.View());
     }
 
     // A throttled account query of one kind: refused within 1000 ms of the last accepted one.
@@ -331,25 +323,12 @@ private:
         this->template DeliverTo<TRecord>(rules, Callback);
     }
 
-    // The login ("LOGINHK1" or "LOGIN001"): software name and version in head fields 1 and 2, "A"
-    // in 3, the author code in 4, the kind in 8; the body is user, password, kind, extra info and
-    // computer name, the password shown as "******" in the log.
+    // The kind's login (TradingRequests::Login), the password shown as "******" in the log.
     int SendLogin(const LoginValues& v, int requestId) {
         const IntText id(requestId);
         NetInfo head;
-        head.m_strField[0] = TKind::kLogin;
-        head.m_strField[1] = v.softwareName;
-        head.m_strField[2] = v.softwareVersion;
-        head.m_strField[3] = ApiType::SdkApi;
-        head.m_strField[4] = v.authorCode;
-        head.m_strField[8] = TKind::kKind;
-        head.m_strField[10] = id.View();
         TradingRecords::LoginInfo body;
-        body.m_item[0] = v.userId;
-        body.m_item[1] = v.userPwd;
-        body.m_item[2] = TKind::kKind;
-        body.m_item[3] = v.extraInfo;
-        body.m_item[4] = v.computerName;
+        TradingRequests::Login(head, body, v, TKind::kLogin, TKind::kKind, id.View());
         return this->SendMessage(head, body, kMaskPassword);
     }
 
@@ -358,8 +337,7 @@ private:
         const std::string account = m_strAccount.Get();
         const IntText id(requestId);
         NetInfo head;
-        QueryHead(head, code, id);
-        head.m_strField[5] = account;
+        TradingRequests::AccountQueryHead(head, code, TKind::kKind, account, id.View());
         return this->SendMessage(head);
     }
 
