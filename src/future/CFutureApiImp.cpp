@@ -128,7 +128,7 @@ int CFutureApiImp::ReqOrderCancel(CFutureReqOrderCancelField* f, int /*requestId
 // ---- the fill and total-position queries (one per second each) ----
 
 int CFutureApiImp::ReqQryTrade(CFutureQryTradeField* f, int requestId) {
-    if (!Throttled(m_lLastQryTrade, f->ErrorMsg)) return 0;
+    if (!Throttled(m_qryTradeThrottle, f->ErrorMsg)) return 0;
     const IntText id(requestId);
     NetInfo head;
     QueryHead(head, OrvikCode::FILLLIST, id);
@@ -141,7 +141,7 @@ int CFutureApiImp::ReqQryTrade(CFutureQryTradeField* f, int requestId) {
 
 // The kind code goes to head field 3 here; head field 8 stays empty.
 int CFutureApiImp::ReqQryTotalPosition(CFutureQryTotalPositionField* f, int requestId) {
-    if (!Throttled(m_lLastQryTotalPosition, f->ErrorMsg)) return 0;
+    if (!Throttled(m_qryTotalPositionThrottle, f->ErrorMsg)) return 0;
     const IntText id(requestId);
     NetInfo head;
     head.m_strField[0] = OrvikCode::SEARCHHT;

@@ -50,7 +50,7 @@ private:
     void OnCommandQryInstrument();
     void OnCommandQryStrategyDetail();
 
-    CQueryThrottle m_lLastQryTotalPosition;
+    CQueryThrottle m_qryTotalPositionThrottle;
 
 public:
     // The dispatcher's table: the first row whose code the received code selects handles it.

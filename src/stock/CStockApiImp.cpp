@@ -104,7 +104,7 @@ int CStockApiImp::ReqOrderCancel(CStockReqOrderCancelField* f, int /*requestId*/
 // ---- the fill query (one per second) ----
 
 int CStockApiImp::ReqQryTrade(CStockQryTradeField* f, int requestId) {
-    if (!Throttled(m_lLastQryTrade, f->ErrorMsg)) return 0;
+    if (!Throttled(m_qryTradeThrottle, f->ErrorMsg)) return 0;
     const IntText id(requestId);
     NetInfo head;
     QueryHead(head, OrvikCode::FillStLs, id);

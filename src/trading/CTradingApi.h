@@ -143,7 +143,7 @@ public:
 
     // ---- account queries (one per second per kind) ----
     int ReqQryOrder(RequestOf<&TPublic::ReqQryOrder>* f, int requestId) override {
-        if (!Throttled(m_lLastQryOrder, f->ErrorMsg)) return 0;
+        if (!Throttled(m_qryOrderThrottle, f->ErrorMsg)) return 0;
         const std::string account = m_strAccount.Get();
         const IntText id(requestId);
         NetInfo head;
@@ -154,12 +154,12 @@ public:
     }
 
     int ReqQryCapital(RequestOf<&TPublic::ReqQryCapital>* f, int requestId) override {
-        if (!Throttled(m_lLastQryCapital, f->ErrorMsg)) return 0;
+        if (!Throttled(m_qryCapitalThrottle, f->ErrorMsg)) return 0;
         return SendResult(SendAccountQuery(TKind::kQryCapital, requestId), f->ErrorMsg);
     }
 
     int ReqQryPosition(RequestOf<&TPublic::ReqQryPosition>* f, int requestId) override {
-        if (!Throttled(m_lLastQryPosition, f->ErrorMsg)) return 0;
+        if (!Throttled(m_qryPositionThrottle, f->ErrorMsg)) return 0;
         return SendResult(SendAccountQuery(TKind::kQryPosition, requestId), f->ErrorMsg);
     }
 
@@ -305,10 +305,10 @@ protected:
 
     // The trading account learned from the last login answer; the account queries send it.
     CSharedText m_strAccount;
-    CQueryThrottle m_lLastQryOrder;
-    CQueryThrottle m_lLastQryTrade;
-    CQueryThrottle m_lLastQryCapital;
-    CQueryThrottle m_lLastQryPosition;
+    CQueryThrottle m_qryOrderThrottle;
+    CQueryThrottle m_qryTradeThrottle;
+    CQueryThrottle m_qryCapitalThrottle;
+    CQueryThrottle m_qryPositionThrottle;
 
 private:
     static constexpr const char* kHeartBeat = "GETTTIME@@@@@@@@@@&";
