@@ -224,6 +224,13 @@ protected:
     void OnCommandQryTrade() { Deliver<typename TKind::QryTrade>(&TSpi::OnRspQryTrade); }
     void OnCommandQryCapital() { Deliver<typename TKind::QryCapital>(&TSpi::OnRspQryCapital); }
     void OnCommandQryPosition() { Deliver<typename TKind::QryPosition>(&TSpi::OnRspQryPosition); }
+    // An answer described whole by AnswerTo<record, rules, callback> (the reference-data answers in
+    // refdata/); a dispatch row names OnAnswer<answer>.
+    template <class TAnswer>
+    void OnAnswer() {
+        this->template DeliverTo<typename TAnswer::Record>(TAnswer::kRules, TAnswer::kCallback);
+    }
+
     // The fill push; each kind's dispatcher names it after its command.
     void DeliverFilled() { Deliver<typename TKind::Filled>(&TSpi::OnPushFilled); }
 
