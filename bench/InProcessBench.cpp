@@ -149,6 +149,49 @@ void BM_QuoteUpdateY(benchmark::State& state) {
 }
 BENCHMARK(BM_QuoteUpdateY)->ArgName("log")->Arg(0);
 
+// The limit of the full-quote row's parse: the same quote bodies, only split at every separator
+// into offsets by memchr ('@' over the body, then ',' over item 12), nothing copied; CPU time of
+// this thread, in quotes.
+void BM_QuoteSplit(benchmark::State& state) {
+    std::vector<std::string> bodies;
+    for (size_t i = 0; i < kQuotes; ++i) {
+        const std::string message = BenchStreams::FullQuote(i);
+        bodies.push_back(message.substr(message.find('&') + 1));
+    }
+    uint32_t offsets[128];
+    uint64_t found = 0;
+    for (auto _ : state) {
+        for (const std::string& body : bodies) {
+            const char* const begin = body.data();
+            const char* const end = begin + body.size();
+            size_t n = 0;
+            for (const char* p = begin; n < 64;) {
+                const auto* at = static_cast<const char*>(std::memchr(p, '@', static_cast<size_t>(end - p)));
+                if (at == nullptr) break;
+                offsets[n++] = static_cast<uint32_t>(at - begin);
+                p = at + 1;
+            }
+            // Item 12 runs from after separator 11 to separator 12.
+            if (n > 12) {
+                const char* const itemEnd = begin + offsets[12];
+                for (const char* p = begin + offsets[11] + 1; n < 128;) {
+                    const auto* at =
+                        static_cast<const char*>(std::memchr(p, ',', static_cast<size_t>(itemEnd - p)));
+                    if (at == nullptr) break;
+                    offsets[n++] = static_cast<uint32_t>(at - begin);
+                    p = at + 1;
+                }
+            }
+            found += n;
+            benchmark::DoNotOptimize(offsets);
+        }
+    }
+    if (found != static_cast<uint64_t>(state.iterations()) * kQuotes * 61)
+        state.SkipWithError("a quote did not have its 41 '@' and 20 ','");
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * kQuotes));
+}
+BENCHMARK(BM_QuoteSplit);
+
 // Full quotes in compressed batches of 100.
 void BM_QuoteBatch100(benchmark::State& state) {
     static const std::string stream = BenchStreams::Batches(kQuotes / 100, 100, BenchStreams::FullQuote);

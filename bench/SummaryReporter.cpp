@@ -34,6 +34,8 @@ struct RowInfo {
 const RowInfo kRows[] = {
     {"BM_QuoteFull/log:0", "full quotes (42 items, 5 levels), in process", "quotes", "items_per_second",
      Against::OwnLimit, "scan", nullptr},
+    {"BM_QuoteSplit", "  limit: the same bodies split by memchr", "quotes", "items_per_second", Against::None,
+     nullptr, nullptr},
     {"BM_QuoteFull/log:1", "the same, logging on", "quotes", "items_per_second", Against::ExtraTime,
      "BM_RawLogLines", "BM_QuoteFull/log:0"},
     {"BM_RawLogLines", "  limit: format + write() of the same lines", "lines", "items_per_second", Against::None,
@@ -41,7 +43,25 @@ const RowInfo kRows[] = {
     {"BM_QuoteUpdateY/log:0", "'Y' updates, in process", "quotes", "items_per_second", Against::OwnLimit, "scan",
      nullptr},
     {"BM_QuoteBatch100/log:0", "full quotes in compressed batches of 100", "quotes", "items_per_second",
-     Against::OwnLimit, "scan", nullptr},
+     Against::Rate, "BM_InflateZlib/size:0", nullptr},
+    {"BM_InflateZlib/size:0", "  limit: the same batches, zlib inflate alone", "quotes", "items_per_second",
+     Against::None, nullptr, nullptr},
+    {"BM_InflateLibdeflate/size:0", "  the same batches, libdeflate inflate alone", "quotes", "items_per_second",
+     Against::Rate, "BM_InflateZlib/size:0", nullptr},
+    {"BM_InflateIsal/size:0", "  the same batches, ISA-L inflate alone", "quotes", "items_per_second",
+     Against::Rate, "BM_InflateZlib/size:0", nullptr},
+    {"BM_InflateZlib/size:1", "compressed quote bodies: zlib inflate", "bodies", "items_per_second", Against::None,
+     nullptr, nullptr},
+    {"BM_InflateLibdeflate/size:1", "  libdeflate", "bodies", "items_per_second", Against::Rate,
+     "BM_InflateZlib/size:1", nullptr},
+    {"BM_InflateIsal/size:1", "  ISA-L", "bodies", "items_per_second", Against::Rate, "BM_InflateZlib/size:1",
+     nullptr},
+    {"BM_InflateZlib/size:2", "compressed list answer body: zlib inflate", "bodies", "items_per_second",
+     Against::None, nullptr, nullptr},
+    {"BM_InflateLibdeflate/size:2", "  libdeflate", "bodies", "items_per_second", Against::Rate,
+     "BM_InflateZlib/size:2", nullptr},
+    {"BM_InflateIsal/size:2", "  ISA-L", "bodies", "items_per_second", Against::Rate, "BM_InflateZlib/size:2",
+     nullptr},
     {"BM_ListHoldStLs", "\"HoldStLs\" answer of 1,000 records", "records", "records", Against::OwnLimit, "scan",
      nullptr},
     {"BM_ListOrdeStLs", "\"OrdeStLs\" answer of 1,000 records", "records", "records", Against::OwnLimit, "scan",
@@ -66,6 +86,12 @@ const RowInfo kRows[] = {
      Against::P99, "BM_LatencyRaw/rate:0/real_time", nullptr},
     {"BM_LatencyRaw/rate:0/real_time", "  limit: plain read loop", "quotes", "items_per_second", Against::None,
      nullptr, nullptr},
+    {"BM_MarketObjects/objects:1/real_time", "1 market object, own loopback server", "quotes", "items_per_second",
+     Against::None, nullptr, nullptr},
+    {"BM_MarketObjects/objects:16/real_time", "16 market objects, in all", "quotes", "items_per_second",
+     Against::Rate, "BM_MarketObjects/objects:1/real_time", nullptr},
+    {"BM_MarketObjects/objects:64/real_time", "64 market objects, in all", "quotes", "items_per_second",
+     Against::Rate, "BM_MarketObjects/objects:1/real_time", nullptr},
     {"BM_PythonQuotes/members:1", "full quotes into Python, one member read", "quotes", "items_per_second",
      Against::Rate, "BM_QuoteFull/log:0", nullptr},
     {"BM_PythonQuotes/members:66", "full quotes into Python, all members read", "quotes", "items_per_second",
@@ -80,6 +106,8 @@ enum class Check {
     MaxMedianAbove,   // the row's median call time minus the limit row's median <= threshold ns
     MaxP99Above,      // the row's p99 minus the limit row's p99 <= threshold ns
     NoAllocations,    // 0 heap allocations per message
+    MinRatioTo,       // the row's rate / the rate of the goal's limit row >= threshold
+    MaxIdleKib,       // the row's resident memory per idle object <= threshold KiB
 };
 
 struct Goal {
@@ -87,15 +115,21 @@ struct Goal {
     const char* row;
     Check check;
     double threshold;
-    const char* limit;  // MaxMedianAbove: the limit row (the others take the row's own limit)
+    const char* limit;  // MaxMedianAbove, MinRatioTo: the limit row (the others take the row's own limit)
 };
 
 const Goal kGoals[] = {
     {"full quotes in process: rate", "BM_QuoteFull/log:0", Check::MinRate, 5e6, nullptr},
-    {"end to end: market object / plain loop", "BM_EndToEndSdk/real_time", Check::MinRatio, 0.5, nullptr},
+    {"full quotes in process / memchr split", "BM_QuoteFull/log:0", Check::MinRatioTo, 0.5, "BM_QuoteSplit"},
+    {"batches (inflate, parse, callback) / zlib alone", "BM_QuoteBatch100/log:0", Check::MinRatio, 1.0, nullptr},
+    {"end to end: market object / plain loop", "BM_EndToEndSdk/real_time", Check::MinRatio, 0.6, nullptr},
     {"ReqOrderInsert: rate / raw send()", "BM_ReqOrderInsert/real_time", Check::MinRatio, 0.9, nullptr},
-    {"ReqOrderInsert: median call above raw send()", "BM_ReqOrderInsert/real_time", Check::MaxMedianAbove, 500,
+    {"ReqOrderInsert: median call above raw send()", "BM_ReqOrderInsert/real_time", Check::MaxMedianAbove, 150,
      "BM_RawSend/real_time"},
+    {"16 market objects / 1 object: total rate", "BM_MarketObjects/objects:16/real_time", Check::MinRatio, 0.8,
+     nullptr},
+    {"idle logged-in market object: resident memory", "BM_MarketObjects/objects:16/real_time", Check::MaxIdleKib,
+     1024, nullptr},
     {"logging on: line cost / raw format + write()", "BM_QuoteFull/log:1", Check::MaxExtraTime, 1.5, nullptr},
     {"tick to callback p99 at 50 k/s above plain loop", "BM_LatencySdk/rate:50000/real_time", Check::MaxP99Above,
      1000, nullptr},
@@ -109,7 +143,7 @@ const Goal kGoals[] = {
     {"end to end: allocations", "BM_EndToEndSdk/real_time", Check::NoAllocations, 0, nullptr},
     {"tick to callback at 50 k/s: allocations", "BM_LatencySdk/rate:50000/real_time", Check::NoAllocations, 0,
      nullptr},
-    {"Python, one member read: rate / C++ in process", "BM_PythonQuotes/members:1", Check::MinRatio, 0.20, nullptr},
+    {"Python, one member read: rate / C++ in process", "BM_PythonQuotes/members:1", Check::MinRatio, 0.5, nullptr},
     {"Python, one member read: allocations", "BM_PythonQuotes/members:1", Check::NoAllocations, 0, nullptr},
 };
 
@@ -264,6 +298,25 @@ public:
                 *met = mine - theirs <= goal.threshold;
                 return true;
             }
+            case Check::MinRatioTo: {
+                const Measure* l = Find(goal.limit);
+                if (l == nullptr || l->rate <= 0 || m->rate < 0) return false;
+                const double ratio = m->rate / l->rate;
+                std::snprintf(text, sizeof text, "%.2f (%s vs %s)", ratio, Rate(m->rate).c_str(), Rate(l->rate).c_str());
+                *measured = text;
+                std::snprintf(text, sizeof text, ">= %.2f", goal.threshold);
+                *target = text;
+                *met = ratio >= goal.threshold;
+                return true;
+            }
+            case Check::MaxIdleKib:
+                if (m->rssIdleKib < 0) return false;
+                std::snprintf(text, sizeof text, "%.0f KiB", m->rssIdleKib);
+                *measured = text;
+                std::snprintf(text, sizeof text, "< %.0f KiB", goal.threshold);
+                *target = text;
+                *met = m->rssIdleKib < goal.threshold;
+                return true;
             case Check::NoAllocations:
                 if (m->allocsPerMsg < 0) return false;
                 std::snprintf(text, sizeof text, "%.3g", m->allocsPerMsg);
@@ -313,6 +366,11 @@ void SummaryReporter::ReportRuns(const std::vector<Run>& runs) {
             m.p999Ns = CounterOf(run, "p999_ns");
             m.cpuPerItemNs = CounterOf(run, "process_cpu_ns_per_msg");
             m.limitRate = CounterOf(run, "limit_rate");
+            m.objects = CounterOf(run, "objects");
+            m.rssIdleKib = CounterOf(run, "rss_idle_kib");
+            m.rssStreamKib = CounterOf(run, "rss_stream_kib");
+            m.threadsPerObject = CounterOf(run, "threads_per_object");
+            m.fdsPerObject = CounterOf(run, "fds_per_object");
         }
         if (m_mapRuns.find(name) == m_mapRuns.end()) m_vecOrder.push_back(name);
         m_mapRuns[name] = m;
@@ -354,6 +412,22 @@ void SummaryReporter::Finalize() {
         std::string text = line;
         text.erase(text.find_last_not_of(' ') + 1);
         std::printf("%s\n", text.c_str());
+    }
+    // What each object costs, for the rows that run several objects.
+    bool objectsHeading = false;
+    for (const std::string& name : names) {
+        const Measure& m = m_mapRuns.at(name);
+        if (!m.error.empty() || m.objects <= 0) continue;
+        if (!objectsHeading) {
+            std::printf("%s", kLine);
+            std::printf("%-48s %8s %14s %16s %18s %12s %12s\n", "per object", "objects", "quotes/s each",
+                        "resident idle", "resident streamed", "threads", "descriptors");
+            objectsHeading = true;
+        }
+        const RowInfo* row = FindRow(name);
+        std::printf("%-48s %8.0f %14s %12.0f KiB %14.0f KiB %12.2f %12.2f\n", row != nullptr ? row->what : name.c_str(),
+                    m.objects, Rate(m.rate / m.objects).c_str(), m.rssIdleKib, m.rssStreamKib, m.threadsPerObject,
+                    m.fdsPerObject);
     }
     std::printf("%s", kLine);
     std::printf("%-48s %-34s %-14s %s\n", "goal", "measured", "target", "verdict");

@@ -32,6 +32,11 @@ public:
         double p999Ns = -1;
         double cpuPerItemNs = -1;
         double limitRate = -1;   // the limit measured inside the same benchmark ("limit_rate")
+        double objects = -1;     // objects run at once, with what each costs
+        double rssIdleKib = -1;
+        double rssStreamKib = -1;
+        double threadsPerObject = -1;
+        double fdsPerObject = -1;
         std::string error;       // set when the benchmark failed
     };
 

@@ -230,6 +230,22 @@ int main(int argc, char** argv) {
         simTokens.push_back(code);
     WriteDictionary("sim_input", simTokens);
 
+    // Inflation: a room byte (odd: the 64 KiB batch room), then raw DEFLATE streams: batches and
+    // bodies with dynamic codes, fixed codes, a stored block, several blocks, one cut short, and a
+    // fixed block with the length symbol 286 (which libdeflate reads and zlib refuses).
+    std::vector<std::string> quotes;
+    for (size_t i = 0; i < 100; ++i) quotes.push_back(Answer("MARKET01", 0, "0", Quote(42, '1', true)) + std::to_string(i));
+    const std::string batch = BatchEntries(quotes);
+    std::string many;
+    for (size_t i = 0; i < 3000; ++i) many += std::to_string(i * 7919 % 10007) + "@";
+    const std::string symbol286("\x4b\x1c\x03\x00", 4);
+    Write("inflate", {std::string(1, '\x01') + Deflate(batch), std::string(1, '\x21') + Deflate(quote, 9),
+                      std::string(1, '\x01') + Deflate(batch, 1), std::string(1, '\x7f') + Deflate(many, 6),
+                      std::string(1, '\x01') + Deflate(many + many + many, 1), std::string(1, '\x01') + Deflate("", 0),
+                      std::string(1, '\x01') + Deflate(batch).substr(0, 40), std::string(1, '\x05') + symbol286});
+    WriteDictionary("inflate", {std::string("\x05", 1), std::string("\x04", 1), std::string("\x03", 1),
+                                std::string("\xff\xff", 2), std::string("\x00\x00\xff\xff", 4)});
+
     // Recordings: whole, cut short, with CRLF line endings, a NUL byte, a length too large.
     const std::string format = "QUINTARA-MARKET-RECORDING 1\n";
     const std::string whole = format + "1700000000000000 12\nHKEX@00700@Y\n1700000000000001 0\n\n0017 3\na\nb\n";

@@ -25,10 +25,11 @@ quintara_install_deps() {
     apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
-# What building the library needs.
-QUINTARA_BUILD_PACKAGES=(cmake ninja-build g++ pkg-config libssl-dev zlib1g-dev binutils)
-# What the test suites need besides (clang and its libFuzzer runtime are for the fuzzing targets).
-QUINTARA_TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev)
+# What building the library needs (libdeflate-dev is optional: without it zlib inflates everything).
+QUINTARA_BUILD_PACKAGES=(cmake ninja-build g++ pkg-config libssl-dev zlib1g-dev libdeflate-dev binutils)
+# What the test suites need besides (clang and its libFuzzer runtime are for the fuzzing targets;
+# libisal-dev only puts ISA-L's inflation beside zlib's and libdeflate's in the benchmarks).
+QUINTARA_TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev libisal-dev clang libclang-rt-14-dev)
 # What the API reference needs (the target "docs").
 QUINTARA_DOCS_PACKAGES=(doxygen)
 # What the Python package and its checks need: Debian's python3 with its headers and venv, pybind11,

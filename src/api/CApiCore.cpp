@@ -6,12 +6,13 @@
 
 #include "foundation/HP.h"
 #include "foundation/SystemInfo.h"
+#include "net/FrameScanner.h"
 #include "secure/CRecord.h"
 
 namespace {
 
-// The largest message text a request writes (head and body).
-constexpr size_t kMessageCapacity = 32768;
+// The largest message text a request writes (head and body): below this, the frame's room.
+constexpr size_t kMessageCapacity = CAsynSocket::OutFrame::kPayloadRoom;
 
 }  // namespace
 
@@ -120,25 +121,32 @@ int CApiCore::Refuse(char* errorMsg, const char* reason) {
 }
 
 bool CApiCore::HoldsForcedLogout(std::string_view text) {
-    return text.find(CAsynSocket::kForcedLogout) != std::string_view::npos;
+    return FrameScanner::Contains(reinterpret_cast<const uint8_t*>(text.data()), text.size(),
+                                  CAsynSocket::kForcedLogout);
 }
 
 int CApiCore::SendMessage(NetInfo& head, const std::string_view* items, size_t count, const LogMask& mask) {
-    char bodyText[kMessageCapacity];
-    char message[kMessageCapacity];
-    size_t bodyLength = 0;
-    if (items != nullptr) {
-        bodyLength = JoinRecordItems(items, count, bodyText, sizeof bodyText);
-        if (bodyLength >= sizeof bodyText) return -1;
-    }
-    head.m_strBody = std::string_view(bodyText, bodyLength);
-    const size_t length = head.WriteTo(message, sizeof message);
-    if (length >= sizeof message) return -1;
-    const std::string_view text(message, length);
-    if (HoldsForcedLogout(text)) return kRefusedForcedLogout;
-    if (!mask.HidesAnything(items != nullptr) || !LogEnabled()) return SendCommand(text, std::string_view());
+    // The message is written once, into the frame it goes out in (on this thread's stack), right
+    // after room for the frame header; the cipher layer encrypts it there when the key is on.
+    OutFrame frame;
+    char* const text = reinterpret_cast<char*>(frame.Payload());
+    size_t bodyAt = 0;
+    const size_t length = head.WriteWithItems(items, items != nullptr ? count : 0, text, kMessageCapacity, &bodyAt);
+    if (length >= kMessageCapacity) return -1;
+    if (HoldsForcedLogout(std::string_view(text, length))) return kRefusedForcedLogout;
+    if (!mask.HidesAnything(items != nullptr) || !LogEnabled()) return SendInFrame(frame, length, std::string_view());
+    // The log copy, with the secrets masked, is made from the message before it is sent.
+    head.m_strBody = std::string_view(text + bodyAt, length - bodyAt);
     char maskedBody[kMessageCapacity];
     char logText[kMessageCapacity];
-    return SendCommand(
-        text, WriteMaskedCopy(head, items, count, mask, maskedBody, sizeof maskedBody, logText, sizeof logText));
+    const std::string_view copy =
+        WriteMaskedCopy(head, items, count, mask, maskedBody, sizeof maskedBody, logText, sizeof logText);
+    return SendInFrame(frame, length, copy);
+}
+
+int CApiCore::SendWritten(OutFrame& frame, size_t length) {
+    if (length >= kMessageCapacity) return -1;
+    if (HoldsForcedLogout(std::string_view(reinterpret_cast<const char*>(frame.Payload()), length)))
+        return kRefusedForcedLogout;
+    return SendInFrame(frame, length, std::string_view());
 }

@@ -82,6 +82,9 @@ protected:
     // The log copy masks what `mask` names; it is built only when the log is on.
     int SendMessage(NetInfo& head, const std::string_view* items, size_t count, const LogMask& mask);
     int SendMessage(NetInfo& head) { return SendMessage(head, nullptr, 0, LogMask{}); }
+    // A message a request wrote itself at frame.Payload() (`length` bytes, below
+    // OutFrame::kPayloadRoom), with nothing to mask: sent as SendMessage sends a message.
+    int SendWritten(OutFrame& frame, size_t length);
     template <class TRecord>
     int SendMessage(NetInfo& head, const TRecord& body, const LogMask& mask = LogMask{}) {
         static_assert(TRecord::kFields <= 64, "a log mask has one bit per item");

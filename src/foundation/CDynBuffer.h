@@ -12,8 +12,9 @@ public:
     CDynBuffer(const CDynBuffer&) = delete;
     CDynBuffer& operator=(const CDynBuffer&) = delete;
 
-    // Releases earlier storage, allocates `capacity` zero-filled bytes, length 0.
-    // Returns false (and holds no storage) when the allocation fails.
+    // Releases earlier storage, allocates `capacity` zero-filled bytes, length 0 (large buffers are
+    // mapped: their pages take memory only once written). Returns false (and holds no storage)
+    // when the allocation fails.
     bool Allocate(int64_t capacity);
     // Frees owned storage; pointer, capacity, length and the external mark become null/0/false.
     void Destroy();
@@ -37,6 +38,7 @@ public:
 
 private:
     bool m_bExternal = false;  // storage not owned (never the case in this library)
+    bool m_bMapped = false;    // storage mapped (large buffers) rather than allocated
     uint8_t* m_pData = nullptr;
     int64_t m_lCapacity = 0;
     int64_t m_lLength = 0;

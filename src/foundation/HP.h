@@ -38,6 +38,39 @@ inline size_t MemberLength(const char* member, size_t size) {
 #endif
     return BoundedLength(member, size);
 }
+// Copies n bytes that are mostly short texts (a few bytes of a request member or a field): up to 16
+// bytes with two fixed-size moves that may overlap, instead of a call; reads and writes exactly
+// [src, src + n) and [dst, dst + n).
+inline void CopyShort(char* dst, const char* src, size_t n) {
+    if (n >= 8) {
+        if (n > 16) {
+            std::memcpy(dst, src, n);
+            return;
+        }
+        uint64_t a;
+        uint64_t b;
+        std::memcpy(&a, src, 8);
+        std::memcpy(&b, src + n - 8, 8);
+        std::memcpy(dst, &a, 8);
+        std::memcpy(dst + n - 8, &b, 8);
+    } else if (n >= 4) {
+        uint32_t a;
+        uint32_t b;
+        std::memcpy(&a, src, 4);
+        std::memcpy(&b, src + n - 4, 4);
+        std::memcpy(dst, &a, 4);
+        std::memcpy(dst + n - 4, &b, 4);
+    } else if (n != 0) {
+        // 1 to 3 bytes: the first, the middle and the last (the same byte more than once).
+        const char first = src[0];
+        const char middle = src[n / 2];
+        const char last = src[n - 1];
+        dst[0] = first;
+        dst[n / 2] = middle;
+        dst[n - 1] = last;
+    }
+}
+
 // View of a fixed text member up to its first NUL, never past `size` (all of it readable).
 inline std::string_view FieldView(const char* text, size_t size) {
     return std::string_view(text, MemberLength(text, size));

@@ -85,18 +85,21 @@ const char* CFutureApi::GetVersion() {
 
 // ---- orders ----
 
-template <class TShort, class TLong>
-int CFutureApiImp::SendOrder(NetInfo& head, TLong& body, std::string_view location, char* errorMsg) {
+template <class TShort, class TLong, class Field, size_t H, size_t B>
+int CFutureApiImp::SendOrder(Field* f, const char* code, const MemberAt (&head)[H], const MemberAt (&body)[B],
+                             std::string_view program, size_t programPosition, std::string_view location) {
     static_assert(TShort::kFields < TLong::kFields, "the location follows the fixed fields");
-    if (!location.empty()) {
-        body.m_item[TLong::kFields - 1] = location;
-        body.m_nCount = TLong::kFields;
-        return SendResult(SendMessage(head, body), errorMsg);
-    }
-    TShort fixed;
-    for (size_t i = 0; i < TShort::kFields; ++i) fixed.m_item[i] = body.m_item[i];
-    fixed.m_nCount = TShort::kFields;
-    return SendResult(SendMessage(head, fixed), errorMsg);
+    static_assert((NetInfo::kFields + TLong::kFields) * (QUINTARA_TEXT_SIZE + 1) < OutFrame::kPayloadRoom,
+                  "an order's message always fits its frame");
+    static const MemberPositions<NetInfo::kFields> headAt(head);
+    static const MemberPositions<TLong::kFields> bodyAt(body);
+    // Without a location only the fixed fields are sent; with one, every field, the location last.
+    const size_t items = location.empty() ? TShort::kFields : TLong::kFields;
+    OutFrame frame;
+    MemberTextWriter writer(reinterpret_cast<char*>(frame.Payload()), f);
+    const OrderShape shape{code, kKind, program, programPosition, TLong::kFields, items, location};
+    const size_t length = WriteOrderText(writer, headAt, bodyAt, shape);
+    return SendResult(SendWritten(frame, length), f->ErrorMsg);
 }
 
 int CFutureApiImp::ReqOrderInsert(CFutureReqOrderInsertField* f, int /*requestId*/) {
@@ -104,40 +107,22 @@ int CFutureApiImp::ReqOrderInsert(CFutureReqOrderInsertField* f, int /*requestId
     if (program == nullptr) return Refuse(f->ErrorMsg, "The IsProgram value is invalid.");
     const std::string_view location = HP::FieldView(f->OrgOrderLocationID);
     if (!ValidLocation(location)) return Refuse(f->ErrorMsg, kBadLocation);
-    NetInfo head;
-    head.m_strField[0] = OrvikCode::ORDER001;
-    head.m_strField[3] = kKind;
-    FillItems(f, kInsertHead, head.m_strField);
-    FUTURE::OrderInfoWithLocation body;
-    FillItems(f, kInsertBody, body.m_item);
-    body.m_item[kInsertProgramPosition] = program;
-    return SendOrder<FUTURE::OrderInfo>(head, body, location, f->ErrorMsg);
+    return SendOrder<FUTURE::OrderInfo, FUTURE::OrderInfoWithLocation>(f, OrvikCode::ORDER001, kInsertHead, kInsertBody,
+                                                                       program, kInsertProgramPosition, location);
 }
 
 int CFutureApiImp::ReqOrderModify(CFutureReqOrderModifyField* f, int /*requestId*/) {
     const std::string_view location = HP::FieldView(f->OrgOrderLocationID);
     if (!ValidLocation(location)) return Refuse(f->ErrorMsg, kBadLocation);
-    NetInfo head;
-    head.m_strField[0] = OrvikCode::MODIFY01;
-    head.m_strField[3] = kKind;
-    FillItems(f, kModifyHead, head.m_strField);
-    FUTURE::ModifyInfoWithLocation body;
-    FillItems(f, kModifyBody, body.m_item);
-    body.m_item[kModifyProgramPosition] = "P";
-    return SendOrder<FUTURE::ModifyInfo>(head, body, location, f->ErrorMsg);
+    return SendOrder<FUTURE::ModifyInfo, FUTURE::ModifyInfoWithLocation>(
+        f, OrvikCode::MODIFY01, kModifyHead, kModifyBody, "P", kModifyProgramPosition, location);
 }
 
 int CFutureApiImp::ReqOrderCancel(CFutureReqOrderCancelField* f, int /*requestId*/) {
     const std::string_view location = HP::FieldView(f->OrgOrderLocationID);
     if (!ValidLocation(location)) return Refuse(f->ErrorMsg, kBadLocation);
-    NetInfo head;
-    head.m_strField[0] = OrvikCode::CANCEL01;
-    head.m_strField[3] = kKind;
-    FillItems(f, kCancelHead, head.m_strField);
-    FUTURE::CancelInfoWithLocation body;
-    FillItems(f, kCancelBody, body.m_item);
-    body.m_item[kCancelProgramPosition] = "P";
-    return SendOrder<FUTURE::CancelInfo>(head, body, location, f->ErrorMsg);
+    return SendOrder<FUTURE::CancelInfo, FUTURE::CancelInfoWithLocation>(
+        f, OrvikCode::CANCEL01, kCancelHead, kCancelBody, "P", kCancelProgramPosition, location);
 }
 
 // ---- the fill and total-position queries (one per second each) ----

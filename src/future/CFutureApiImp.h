@@ -6,6 +6,7 @@
 #include "api/CQueryThrottle.h"
 #include "api/CTradingApi.h"
 #include "api/CommandTable.h"
+#include "api/MemberMap.h"
 #include "future/FutureKind.h"
 
 // The futures trading API object: what the futures kind adds to the trading layer (its orders,
@@ -31,10 +32,12 @@ public:
 private:
     ~CFutureApiImp() override = default;
 
-    // Sends an order body: its fixed fields only (TShort) or, with an OrgOrderLocationID, all
-    // fields of TLong with the location as the last one.
-    template <class TShort, class TLong>
-    int SendOrder(NetInfo& head, TLong& body, std::string_view location, char* errorMsg);
+    // Sends an order: the head and body members from the member tables, the kind code in head field
+    // 3, `program` at its body position, and the body's fixed fields only (TShort) or, with an
+    // OrgOrderLocationID, all fields of TLong with the location as the last one.
+    template <class TShort, class TLong, class Field, size_t H, size_t B>
+    int SendOrder(Field* f, const char* code, const MemberAt (&head)[H], const MemberAt (&body)[B],
+                  std::string_view program, size_t programPosition, std::string_view location);
 
     // Handlers of the futures-only answers (receive thread).
     void OnCommandLogin() { DeliverLoginAnswer(); }

@@ -47,7 +47,25 @@ void CMarketApiImp::SetHeartBeatTimeout(int seconds, bool check) {
 }
 
 void CMarketApiImp::OnSocketCommand(unsigned char* message, long length) {
-    Dispatch(*this, message, length, kCommands);
+    // Cut as the common dispatcher cuts (the same rules and limits), but in place: a quote is parsed
+    // where it was read; every other answer gets its head and body copied into the buffers.
+    std::string_view code;
+    std::string_view head;
+    std::string_view body;
+    if (!CutMessageInPlace(message, length, &code, &head, &body, static_cast<size_t>(m_bufHead.Capacity()),
+                           static_cast<size_t>(m_bufBody.Capacity())))
+        return;
+    const CommandRow<CMarketApiImp>* row = FindCommand(kCommands, code);
+    if (row == nullptr) return;
+    const char* const messageEnd = reinterpret_cast<const char*>(message) + length;
+    if (row->handler == &CMarketApiImp::OnCommandMarketData && m_bufBody.Data() != nullptr &&
+        body.data() != nullptr && body.data() + body.size() == messageEnd) {
+        // The body runs to the message's end, after which the receive path leaves a byte to use.
+        QuoteMessage(head, body, message + length);
+        return;
+    }
+    CopyCut(head, body, m_bufHead, m_bufBody);
+    (this->*(row->handler))();
 }
 
 // ---- login ----
@@ -137,10 +155,13 @@ int CMarketApiImp::ReqMarketData(CMarketReqMarketDataField* f, int /*requestId*/
         if (derivateDenied && f->MarketType == 'D') return Refuse(f->ErrorMsg, "没有订阅期货行情权限.");
     }
 
-    char text[kSubscribeCapacity];
+    // Written once, into the frame it goes out in.
+    OutFrame frame;
+    char* const text = reinterpret_cast<char*>(frame.Payload());
+    static_assert(kSubscribeCapacity <= OutFrame::kPayloadRoom, "the subscription fits the frame");
     size_t length = 0;
     const auto append = [&](std::string_view part) {
-        const size_t room = sizeof text - 1 - length;
+        const size_t room = kSubscribeCapacity - 1 - length;
         const size_t n = part.size() < room ? part.size() : room;
         if (n != 0) std::memcpy(text + length, part.data(), n);
         length += n;
@@ -174,7 +195,7 @@ int CMarketApiImp::ReqMarketData(CMarketReqMarketDataField* f, int /*requestId*/
     if (HoldsForcedLogout(std::string_view(text, length))) return Refuse(f->ErrorMsg, kForcedLogoutRefusal);
     // Through the cipher layer's send step (encrypted while the session key is on), with the
     // subscription pause after it. A failed send leaves ErrorMsg as it was.
-    return SendCommand(std::string_view(text, length), std::string_view(), kSubscribeDelayMs) > 0 ? 1 : 0;
+    return SendInFrame(frame, length, std::string_view(), kSubscribeDelayMs) > 0 ? 1 : 0;
 }
 
 bool CMarketApiImp::SingleBodyText(bool compressed, std::string_view* text, CMarketRspInfoField& info) {
@@ -202,15 +223,45 @@ bool CMarketApiImp::SingleBodyText(bool compressed, std::string_view* text, CMar
 }
 
 void CMarketApiImp::OnCommandMarketData() {
-    // The raw body first, exactly as received and NUL-terminated (the buffer always has room: a
-    // body is shorter than the buffer; a body that filled it loses its last byte).
+    // The body in its buffer, NUL-terminated there (the buffer always has room: a body is shorter
+    // than the buffer; a body that filled it loses its last byte).
     const int64_t length = m_bufBody.Length();
     uint8_t* raw = m_bufBody.Data();
     if (raw == nullptr) return;
     raw[length < m_bufBody.Capacity() ? length : m_bufBody.Capacity() - 1] = '\0';
-    Raise([&](IMarketEvent& spi) { spi.OnRspRawMarketData(reinterpret_cast<const char*>(raw)); });
+    QuoteMessage(m_bufHead.View(), m_bufBody.View(), nullptr);
+}
 
-    CHeadParser<CMarketRspInfoField> head(m_bufHead);
+namespace {
+
+// Ends a text with a NUL at `at` for as long as it lives, then puts the byte back (also when an
+// event handler throws).
+class Terminator {
+public:
+    explicit Terminator(unsigned char* at) : m_pAt(at), m_cSaved(at != nullptr ? *at : 0) {
+        if (m_pAt != nullptr) *m_pAt = '\0';
+    }
+    ~Terminator() {
+        if (m_pAt != nullptr) *m_pAt = m_cSaved;
+    }
+    Terminator(const Terminator&) = delete;
+    Terminator& operator=(const Terminator&) = delete;
+
+private:
+    unsigned char* m_pAt;
+    unsigned char m_cSaved;
+};
+
+}  // namespace
+
+void CMarketApiImp::QuoteMessage(std::string_view headText, std::string_view body, unsigned char* end) {
+    {
+        // The raw body first, exactly as received and NUL-terminated.
+        const Terminator terminator(end);
+        Raise([&](IMarketEvent& spi) { spi.OnRspRawMarketData(body.data()); });
+    }
+
+    CHeadParser<CMarketRspInfoField> head(headText);
     CMarketRspInfoField& info = head.m_rspInfo;
     const int requestId = head.m_iRequestId;
     CMarketMarketDataField* quote = m_quoteSlate.Quote();
@@ -219,12 +270,18 @@ void CMarketApiImp::OnCommandMarketData() {
     if (info.ErrorID != 0) {
         ResolveHeadError(head, Catalogue());
         m_quoteSlate.Clear();
-    } else if (!SingleBodyText(head.m_bCompressed, &text, info)) {
-        m_quoteSlate.Clear();
+    } else if (head.m_bCompressed) {
+        // A compressed body is decoded and inflated in the body buffer, as every compressed body.
+        if (body.data() != reinterpret_cast<const char*>(m_bufBody.Data())) CopyCut(headText, body, m_bufHead, m_bufBody);
+        if (SingleBodyText(true, &text, info)) {
+            last = !m_quoteSlate.Fill(text);
+        } else {
+            m_quoteSlate.Clear();
+        }
     } else {
         // A rejected or empty record gives one zero-filled call with IsLast true; a delivered
         // quote always carries IsLast false.
-        last = !m_quoteSlate.Fill(text);
+        last = !m_quoteSlate.Fill(body);
     }
     Raise([&](IMarketEvent& spi) { spi.OnRspMarketData(quote, &info, requestId, last); });
 }

@@ -44,6 +44,10 @@ private:
     // Handlers of the market's answers (receive thread).
     void OnCommandLoginHK();
     void OnCommandMarketData();
+    // A "MARKET01" message: its head and body texts; the byte at `end` (right after the body) is a
+    // NUL while the raw body is handed over, and then what it was (nullptr: the body is followed by
+    // a NUL already).
+    void QuoteMessage(std::string_view headText, std::string_view body, unsigned char* end);
     void OnCommandTradeDate();
     void OnCommandBrokerData();
 

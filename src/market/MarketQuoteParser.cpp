@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "foundation/HP.h"
+#include "market/QuoteSeparators.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -64,8 +65,8 @@ void ReadFull(std::string_view last, const std::string_view* items, size_t count
     }
 }
 
-template <class Put>
-void ReadUpdateY(const std::string_view* items, size_t count, std::string_view letter, Put& put) {
+template <class Items, class Put>
+void ReadUpdateY(const Items& items, size_t count, std::string_view letter, Put& put) {
     put(0, items[0]);
     put(1, items[1]);
     put(6, items[2]);
@@ -79,8 +80,8 @@ void ReadUpdateY(const std::string_view* items, size_t count, std::string_view l
     if (count == 9) put(MarketQuoteParser::kItem64, items[7]);
 }
 
-template <class Put>
-void ReadUpdateM(const std::string_view* items, std::string_view letter, Put& put) {
+template <class Items, class Put>
+void ReadUpdateM(const Items& items, std::string_view letter, Put& put) {
     put(0, items[0]);
     put(1, items[1]);
     put(MarketQuoteParser::kItem36, items[3]);
@@ -250,73 +251,41 @@ private:
     uint8_t m_written[kWrittenBytes] = {};  // 1: member i written by this record
 };
 
-// Where the first `Wanted` items of a text (already cut at its first NUL) begin and end, found in
-// one pass before any text is copied: separators are looked for 16 bytes at a time and their
-// offsets stored without a test each (those of a block go in whole while fewer than `Wanted` are
-// stored, hence the 16 spare entries). Item k runs between bound k and bound k + 1.
+// The items of a text found in one pass before any text is copied: the offsets of its first
+// `Wanted` separators, the text's end (its first NUL) and its last separator. Item k runs between
+// bound k and bound k + 1.
 template <size_t Wanted>
 class ItemBounds {
 public:
-    ItemBounds(std::string_view text, char sep) : m_text(text) {
-        const char* p = text.data();
-        const size_t size = text.size();
-        uint32_t* out = m_bound + 1;
+    ItemBounds(std::string_view text, char sep, QuoteSeparators::Finder find) : m_pText(text.data()) {
         m_bound[0] = ~uint32_t{0};  // "before offset 0": item 0 starts at bound 0 + 1
-        size_t count = 0;
-        const auto take = [&](unsigned mask, size_t at) {
-            if (mask == 0) return;
-            m_nLast = at + 31 - static_cast<size_t>(__builtin_clz(mask));
-            if (count < Wanted) {
-                do {
-                    out[count++] = static_cast<uint32_t>(at + static_cast<size_t>(__builtin_ctz(mask)));
-                    mask &= mask - 1;
-                } while (mask != 0);
-            } else {
-                count += HP::BitCount16(mask);
-            }
-        };
-        size_t i = 0;
-        for (; i + 16 <= size; i += 16) take(Matches(p + i, sep), i);
-        if (i < size) {
-            // The last 1 to 15 bytes: the text's last 16 shifted past those read already, or a
-            // padded copy of a text shorter than 16 bytes.
-            const size_t rest = size - i;
-            if (size >= 16) {
-                take(Matches(p + size - 16, sep) >> (16 - rest), i);
-            } else {
-                alignas(16) char padded[16] = {};
-                std::memcpy(padded, p + i, rest);
-                take(Matches(padded, sep) & ((1u << rest) - 1u), i);
-            }
-        }
-        if (count <= Wanted) out[count] = static_cast<uint32_t>(size);  // the end of the last item
-        m_nSeparators = count;
+        m_found = find(text, sep, m_bound + 1, Wanted);
+        // The end of the last item, when it is among those stored.
+        if (m_found.count <= Wanted) m_bound[m_found.count + 1] = static_cast<uint32_t>(m_found.length);
     }
 
-    size_t Count() const { return m_nSeparators + 1; }
+    // The text up to its first NUL.
+    size_t Length() const { return m_found.length; }
+    size_t Count() const { return m_found.length == 0 ? 0 : m_found.count + 1; }
     // Item k, for k below Wanted and below Count().
     std::string_view operator[](size_t k) const {
         const uint32_t from = m_bound[k] + 1;
-        return std::string_view(m_text.data() + from, m_bound[k + 1] - from);
+        return std::string_view(m_pText + from, m_bound[k + 1] - from);
     }
-    std::string_view Last() const { return m_nSeparators == 0 ? m_text : m_text.substr(m_nLast + 1); }
+    std::string_view Last() const {
+        const size_t from = m_found.count == 0 ? 0 : m_found.last + 1;
+        return std::string_view(m_pText + from, m_found.length - from);
+    }
 
 private:
-    static unsigned Matches(const char* at, char sep) {
-        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-        return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, _mm_set1_epi8(sep))));
-    }
-
-    std::string_view m_text;
-    uint32_t m_bound[Wanted + 2 + 16];
-    size_t m_nSeparators = 0;  // all of them, also those past Wanted
-    size_t m_nLast = 0;        // offset of the last separator
+    const char* m_pText;
+    QuoteSeparators::Found m_found;
+    uint32_t m_bound[Wanted + 2 + QuoteSeparators::kSpare];
 };
 
-// A full quote (its record cut at the first NUL, not empty): false when it has fewer than 32
-// items. The bounds of items 0 to 41 are found first; then every text is copied once.
-bool FillFull(std::string_view record, MemberWriter& write) {
-    const ItemBounds<kStoredItems> items(record, '@');
+// A full quote (its bounds found, the record not empty): false when it has fewer than 32 items.
+// Every text is copied once.
+bool FillFull(const ItemBounds<kStoredItems>& items, MemberWriter& write, QuoteSeparators::Finder find) {
     const size_t count = items.Count();
     if (count < kFullMin) return false;
     // Items 0 to 35 land in the members of the same number (item 12 below).
@@ -325,7 +294,7 @@ bool FillFull(std::string_view record, MemberWriter& write) {
         if (i != MarketQuoteParser::kItem12) write(i, items[i]);
     }
     const std::string_view item12 = items[MarketQuoteParser::kItem12];
-    const ItemBounds<kDepthParts> parts(item12, ',');
+    const ItemBounds<kDepthParts> parts(item12, ',', find);
     if (parts.Count() >= kDepthParts) {
         write(MarketQuoteParser::kItem12, parts[0]);
         for (size_t level = 0; level < kLevels; ++level) {
@@ -360,31 +329,38 @@ bool MarketQuoteParser::ReadString(std::string_view text, MARKET::MarketInfo& in
 }
 
 bool MarketQuoteParser::Refill(std::string_view text, CMarketMarketDataField* quote, Extents& extents) {
+    static const QuoteSeparators::Finder best = QuoteSeparators::Best();
+    return Refill(text, quote, extents, best);
+}
+
+bool MarketQuoteParser::Refill(std::string_view text, CMarketMarketDataField* quote, Extents& extents,
+                               QuoteSeparators::Finder find) {
     // Byte access to the struct's representation: member i starts at i * 256 (asserted above).
     MemberWriter write(reinterpret_cast<char*>(quote), extents, text);
-    const std::string_view record = text.substr(0, HP::BoundedLength(text.data(), text.size()));
+    // One pass finds the record's end (its first NUL) and its items, whatever its shape.
+    const ItemBounds<kStoredItems> items(text, '@', find);
+    const size_t length = items.Length();
     bool accepted = false;
-    if (!record.empty()) {
-        switch (record.back()) {
+    if (length != 0) {
+        const std::string_view letter = text.substr(length - 1, 1);
+        const size_t count = items.Count();
+        switch (letter[0]) {
             case 'D':
                 break;
             case 'Y':
-            case 'M': {
-                // Updates are short: split first, then the shape's few texts.
-                HP::ViewSlots<kStoredItems> slots;
-                const HP::SplitResult split = HP::SplitItems(record, '@', slots.view, kStoredItems);
-                const std::string_view letter = record.substr(record.size() - 1);
-                if (letter[0] == 'Y' && split.count >= kUpdateYMin) {
-                    ReadUpdateY(slots.view, split.count, letter, write);
-                    accepted = true;
-                } else if (letter[0] == 'M' && split.count >= kUpdateMMin) {
-                    ReadUpdateM(slots.view, letter, write);
+                if (count >= kUpdateYMin) {
+                    ReadUpdateY(items, count, letter, write);
                     accepted = true;
                 }
                 break;
-            }
+            case 'M':
+                if (count >= kUpdateMMin) {
+                    ReadUpdateM(items, letter, write);
+                    accepted = true;
+                }
+                break;
             default:
-                accepted = FillFull(record, write);
+                accepted = FillFull(items, write, find);
                 break;
         }
     }

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "QuintaraMarketApi.h"
+#include "market/QuoteSeparators.h"
 
 namespace MARKET {
 
@@ -57,6 +58,9 @@ public:
     // Afterwards the struct's bytes equal those Parse gives (a rejected record leaves it all zero)
     // and `extents` describes them; only the bytes an earlier record wrote are cleared.
     static bool Refill(std::string_view text, Quintara::CMarketMarketDataField* quote, Extents& extents);
+    // The same with the given separator search (the tests run both paths).
+    static bool Refill(std::string_view text, Quintara::CMarketMarketDataField* quote, Extents& extents,
+                       QuoteSeparators::Finder find);
     // Makes such a struct all zero.
     static void Clear(Quintara::CMarketMarketDataField* quote, Extents& extents);
 };

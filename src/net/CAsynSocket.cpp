@@ -247,6 +247,7 @@ void CAsynSocket::ReceiveData() {
     try {
         m_lLastActiveTime = Clock().NowUs();
         m_nReadTail = 0;
+        bool readAgain = false;  // the last read was large: read before waiting
         for (;;) {
             if (m_bStop) return;
             const int fd = m_iSocket.load();
@@ -254,7 +255,14 @@ void CAsynSocket::ReceiveData() {
             const int64_t waitMs = timing.selectWaitMs;
             int ready = 0;
             int waitErrno = 0;
-            if (fd >= 0) {
+            // While data streams in (the last read was large), more is there by the time the last
+            // read is handled: the read goes first, without a wait before it, one system call per
+            // read. The wait comes back once a read finds nothing or little.
+            const bool readFirst = readAgain && fd >= 0;
+            readAgain = false;
+            if (readFirst) {
+                ready = 1;
+            } else if (fd >= 0) {
                 pollfd p{fd, POLLIN, 0};
                 ready = ::poll(&p, 1, static_cast<int>(waitMs));
                 if (ready < 0) waitErrno = errno;
@@ -275,7 +283,10 @@ void CAsynSocket::ReceiveData() {
                 const ssize_t n = ::recv(fd, at, static_cast<size_t>(room), MSG_NOSIGNAL);
                 const int readErrno = errno;
                 if (n > 0) {
+                    readAgain = n >= kReadFirstAfter;
                     if (!HandleReceived(static_cast<size_t>(n))) continue;
+                } else if (n < 0 && readFirst && (readErrno == EAGAIN || readErrno == EWOULDBLOCK)) {
+                    // Nothing came after all: as a wait that found nothing, the loop goes on and waits.
                 } else if (n < 0) {
                     m_lSocketErrno = readErrno;
                     if (Transient(readErrno)) {
@@ -354,8 +365,7 @@ bool CAsynSocket::HandleReceived(size_t n) {
         m_bStop = true;
         return false;
     }
-    m_lSocketErrno = 0;
-    m_lErrorCode = 0;
+    ClearErrors();
     m_lHeartBeatLeft = Liveness::kHeartBeatAllowance;
     m_lLastActiveTime = Clock().NowUs();
     m_bufRecv.SetLength(m_bufRecv.Length() + static_cast<int64_t>(n));
@@ -418,22 +428,23 @@ int CAsynSocket::SendFrame(const unsigned char* data, long length, long delayMs)
 }
 
 int CAsynSocket::SendFrameFrom(IFramePayload& payload, long delayMs) {
-    // The payload is written after room for the longest header ("{(len=32748)", 12 bytes); the
-    // header then goes right in front of it, so the frame is one piece written once.
-    constexpr size_t kHeaderRoom = 16;
-    char frame[kHeaderRoom + FrameScanner::kMaxSendPayload + 1];
-    auto* const at = reinterpret_cast<uint8_t*>(frame + kHeaderRoom);
+    OutFrame frame;
+    return SendFrameIn(frame, payload, delayMs);
+}
+
+int CAsynSocket::SendFrameIn(OutFrame& frame, IFramePayload& payload, long delayMs) {
+    static_assert(OutFrame::kHeaderRoom >= 12, "room for the longest header of a sent frame");
+    static_assert(OutFrame::kPayloadRoom > FrameScanner::kMaxSendPayload, "room for a whole payload and its '}'");
+    uint8_t* const at = frame.Payload();
     int result;
     {
         std::lock_guard<std::mutex> lock(m_mtxSend);
         const long length = payload.WritePayload(at, FrameScanner::kMaxSendPayload);
         if (length < 0 || static_cast<size_t>(length) > FrameScanner::kMaxSendPayload || !m_bConnected) return -1;
-        char header[32];
-        const size_t headerLength = FrameScanner::WriteHeader(header, static_cast<size_t>(length));
-        char* const begin = frame + kHeaderRoom - headerLength;
-        std::memcpy(begin, header, headerLength);
-        frame[kHeaderRoom + static_cast<size_t>(length)] = '}';
-        const size_t total = headerLength + static_cast<size_t>(length) + 1;
+        // The header goes right in front of the payload: the frame is one piece, written once.
+        uint8_t* const begin = at - FrameScanner::WriteHeaderBefore(at, static_cast<size_t>(length));
+        at[length] = '}';
+        const size_t total = static_cast<size_t>(at + length + 1 - begin);
         const iovec whole{begin, total};
         result = SendLocked(&whole, 1, total);
     }
@@ -503,8 +514,8 @@ int CAsynSocket::SendLocked(const iovec* parts, int partCount, size_t total) {
         ::poll(&p, 1, static_cast<int>(left < 100 ? left : 100));
     }
     if (failure == 0) {
-        m_lErrorCode = 0;
-        m_lSocketErrno = 0;
+        // Cleared only when set: a store to a shared atomic costs more than the send's other work.
+        ClearErrors();
         m_lLastActiveTime = Clock().NowUs();
         return static_cast<int>(total);
     }
@@ -514,6 +525,13 @@ int CAsynSocket::SendLocked(const iovec* parts, int partCount, size_t total) {
     // close it, so the number is never reused under it.
     if (fd >= 0) ::shutdown(fd, SHUT_RDWR);
     return failure == 2 ? 0 : -1;
+}
+
+void CAsynSocket::ClearErrors() {
+    // The same values as two plain stores of 0, but a store is made only where a value is set:
+    // seen from another thread this is the order "cleared, then set again" or "set after".
+    if (m_lSocketErrno.load(std::memory_order_relaxed) != 0) m_lSocketErrno = 0;
+    if (m_lErrorCode.load(std::memory_order_relaxed) != 0) m_lErrorCode = 0;
 }
 
 bool CAsynSocket::OnReceiveThread() const {

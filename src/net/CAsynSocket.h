@@ -1,6 +1,7 @@
 #pragma once
 
 #include <netinet/in.h>
+#include <sys/types.h>
 #include <sys/uio.h>
 
 #include <atomic>
@@ -50,6 +51,8 @@ struct NetException {
 class CAsynSocket : public CLogFile {
 public:
     static constexpr int64_t kRecvBufferSize = 4194304;
+    // A read of at least this many bytes is followed by the next read at once, without a wait.
+    static constexpr ssize_t kReadFirstAfter = 16384;
     // Received anywhere in the byte stream, this text ends the receive thread for good.
     static constexpr const char* kForcedLogout = "FORCE_LOGOUT";
 
@@ -89,6 +92,32 @@ public:
     // goes out with. The writer is called even when not connected (the result is then -1).
     // Returns as SendFrame does; -1 without sending when the writer returns -1.
     int SendFrameFrom(IFramePayload& payload, long delayMs);
+
+    // The bytes of one outgoing frame, owned by the thread that sends it (a local): room for the
+    // header, then the payload, so that a message written at Payload() goes out from where it was
+    // written, the header put right in front of it. Not zeroed: only what is written is touched.
+    class OutFrame {
+    public:
+        // Room for the longest header ("{(len=32748)", 12 bytes), rounded up.
+        static constexpr size_t kHeaderRoom = 16;
+        // Bytes a message text may take at Payload() (a text of kPayloadRoom bytes or more is
+        // never sent); more than a frame's payload, so that a text too long to send is still held
+        // whole for its log line.
+        static constexpr size_t kPayloadRoom = 32768;
+
+        // Past the payload room: what a writer of 16-byte blocks may write over beyond its text.
+        static constexpr size_t kSlack = 16;
+
+        OutFrame() {}
+        uint8_t* Payload() { return m_bytes + kHeaderRoom; }
+
+    private:
+        friend class CAsynSocket;
+        alignas(64) uint8_t m_bytes[kHeaderRoom + kPayloadRoom + kSlack];
+    };
+    // SendFrameFrom in a frame the caller holds: the writer is handed frame.Payload(), where the
+    // caller may have written the payload's text already (the writer then seals it in place).
+    int SendFrameIn(OutFrame& frame, IFramePayload& payload, long delayMs);
 
     // Stops the receive thread. From an application thread: sets the stop flag, shuts the socket
     // down, joins the thread, closes the socket; returns true. From the receive thread itself (an
@@ -162,6 +191,8 @@ private:
     // Sends the frame in `parts` (`total` bytes) with the send lock held: the bounded wait for room,
     // the error code and the link's times. Returns the frame's byte count, 0 or -1.
     int SendLocked(const iovec* parts, int count, size_t total);
+    // After a successful send or receive: the error code and errno are 0.
+    void ClearErrors();
     // The pause a send asked for, unless it failed.
     void PauseAfterSend(int result, long delayMs);
 

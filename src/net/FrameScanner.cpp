@@ -163,4 +163,17 @@ size_t WriteHeader(char* out, size_t payloadLength) {
     return n;
 }
 
+size_t WriteHeaderBefore(uint8_t* payload, size_t payloadLength) {
+    // Digits from the last, straight into place: no text put together first.
+    uint8_t* p = payload;
+    *--p = ')';
+    do {
+        *--p = static_cast<uint8_t>('0' + payloadLength % 10);
+        payloadLength /= 10;
+    } while (payloadLength != 0);
+    p -= kOpeningLength;
+    std::memcpy(p, kOpening, kOpeningLength);
+    return static_cast<size_t>(payload - p);
+}
+
 }  // namespace FrameScanner

@@ -39,5 +39,8 @@ bool Contains(const uint8_t* data, size_t length, std::string_view text);
 // Writes "{(len=%d)" for `payloadLength` into `out` (at least 20 bytes for lengths below 10^13,
 // kMaxHeaderLength for any); returns its length.
 size_t WriteHeader(char* out, size_t payloadLength);
+// The same header written so that it ends right before `payload` (at least 12 bytes of room in
+// front of it for a sendable length); returns its length: the frame starts that far before.
+size_t WriteHeaderBefore(uint8_t* payload, size_t payloadLength);
 
 }  // namespace FrameScanner

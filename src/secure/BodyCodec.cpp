@@ -4,6 +4,7 @@
 
 #include "foundation/HP.h"
 #include "secure/RawInflater.h"
+#include "secure/WholeInflater.h"
 
 namespace BodyCodec {
 
@@ -28,6 +29,14 @@ bool DeflateRaw(std::string_view data, int level, std::string& out) {
 bool InflateRaw(const uint8_t* in, size_t length, uint8_t* out, size_t capacity, size_t* outLength) {
     *outLength = 0;
     if (capacity < 1 || length > UINT32_MAX || capacity - 1 > UINT32_MAX) return false;
+    // libdeflate where it gives zlib's exact result (see WholeInflater), zlib otherwise.
+    thread_local WholeInflater whole;
+    size_t fast = 0;
+    if (whole.Inflate(in, length, out, capacity - 1, &fast) == WholeInflater::Result::Inflated) {
+        out[fast] = '\0';
+        *outLength = fast;
+        return true;
+    }
     // The receive thread's inflate state, reset for each body rather than made and freed.
     thread_local RawInflater inflater;
     z_stream* zs = inflater.Begin();

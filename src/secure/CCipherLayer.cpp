@@ -31,9 +31,7 @@ PayloadWriter<Write> PayloadFrom(Write write) {
 
 }  // namespace
 
-CCipherLayer::CCipherLayer() : m_spDecompress(std::make_shared<DecompressTool>()) {
-    std::memset(m_szUnzip, 0, sizeof m_szUnzip);
-}
+CCipherLayer::CCipherLayer() : m_spDecompress(std::make_shared<DecompressTool>()) {}
 
 CCipherLayer::~CCipherLayer() {
     OPENSSL_cleanse(m_szAesKey, sizeof m_szAesKey);
@@ -64,6 +62,32 @@ int CCipherLayer::SendCommand(std::string_view message, std::string_view logText
     const int result = SendFrameFrom(payload, delayMs);
     if (refused) return -1;  // too long for an encrypted message: not sent, not logged
     RecordSendLog(logText.empty() ? message : logText, result);
+    return result;
+}
+
+int CCipherLayer::SendInFrame(OutFrame& frame, size_t length, std::string_view logText, long delayMs) {
+    const char* const text = reinterpret_cast<const char*>(frame.Payload());
+    // Encrypting in place overwrites the text: the log line needs a copy of it then.
+    const bool logsText = logText.empty() && LogEnabled();
+    char plain[kMaxEncryptedMessage];
+    bool sealed = false;
+    bool refused = false;
+    auto payload = PayloadFrom([&](uint8_t* out, size_t capacity) -> long {
+        // Under the send lock: the state read here is the state this frame goes out with.
+        if (!m_bEncrypt) return length <= capacity ? static_cast<long>(length) : -1;
+        if (length > kMaxEncryptedMessage) {
+            refused = true;
+            return -1;
+        }
+        if (logsText && length != 0) std::memcpy(plain, out, length);
+        sealed = true;
+        const long n = AesCodec::EncryptPadded(m_szAesKey, m_szAesIV, out, length, out, capacity);
+        refused = n < 0;
+        return n;
+    });
+    const int result = SendFrameIn(frame, payload, delayMs);
+    if (refused) return -1;  // too long for an encrypted message: not sent, not logged
+    RecordSendLog(logText.empty() ? std::string_view(sealed ? plain : text, length) : logText, result);
     return result;
 }
 
@@ -179,12 +203,11 @@ void CCipherLayer::OnFramePayload(const uint8_t* payload, size_t length) {
         OnOrvikProtocol(data, static_cast<long>(length));
         return;
     }
-    // m_szUnzip is zero before each batch: what the last batch wrote is cleared, nothing more.
-    std::memset(m_szUnzip, 0, m_nUnzipUsed);
+    // Only the bytes this batch inflated are read (its entries end within them), so what an earlier
+    // batch left after them needs no clearing.
     size_t total = 0;
     auto* unzip = reinterpret_cast<uint8_t*>(m_szUnzip);
-    const bool inflated =
-        m_spDecompress->InflateBatch(payload + 1, length - 1, unzip, sizeof m_szUnzip, &total, &m_nUnzipUsed);
+    const bool inflated = m_spDecompress->InflateBatch(payload + 1, length - 1, unzip, kUnzipArea, &total);
     if (!inflated) {
         std::fputs("doDeCompress err!\n", stdout);
         std::fflush(stdout);

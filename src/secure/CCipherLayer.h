@@ -36,6 +36,10 @@ public:
     // The same; an empty logText logs the message itself. delayMs: a pause after a send that did
     // not fail (the market's subscription).
     int SendCommand(std::string_view message, std::string_view logText, long delayMs = 0);
+    // The same for a message text already written at frame.Payload() (`length` bytes): it goes out
+    // from there, encrypted in place while encryption is on. Afterwards the frame's payload holds
+    // what was sent, not the text.
+    int SendInFrame(OutFrame& frame, size_t length, std::string_view logText, long delayMs = 0);
     // One frame with the payload as it is (no encryption).
     int SendBinData(const unsigned char* data, long length, long delayMs);
     // Builds and sends the RSA-encrypted session key for the server's public key (Base64 modulus
@@ -56,11 +60,17 @@ public:
 
     void OnResetSystem() override;
     int OnProcessRecv() override;
-    // One received message: decrypted when encryption is on, logged, dispatched.
+    // One received message: decrypted when encryption is on, logged, dispatched. data[length] is a
+    // byte of the same buffer (the frame's "}", the byte after a batch entry, or the decryption
+    // area's terminator): OnSocketCommand may change it while it runs (to end a text there) and
+    // puts it back before it returns.
     void OnOrvikProtocol(unsigned char* data, long length);
 
 protected:
-    char m_szUnzip[65536];
+    // The batch output (kUnzipArea bytes), and one byte more after it: every message handed to
+    // OnSocketCommand is followed by a byte of its buffer (see OnOrvikProtocol).
+    static constexpr size_t kUnzipArea = 65536;
+    char m_szUnzip[kUnzipArea + 1];
     CLockBool m_bEncrypt;
     unsigned char m_szAesKey[32]{};
     unsigned char m_szAesIV[16]{};
@@ -72,5 +82,4 @@ private:
     void Dispatch(unsigned char* message, long length);
 
     unsigned char m_szPlain[kCipherArea + 1] = {};  // decryption area (receive thread only)
-    size_t m_nUnzipUsed = 0;                        // bytes of m_szUnzip the last batch wrote
 };

@@ -13,7 +13,9 @@
 template <class T>
 class CHeadParser {
 public:
-    explicit CHeadParser(const CDynBuffer& head) : m_strHead(head.View()) {
+    explicit CHeadParser(const CDynBuffer& head) : CHeadParser(head.View()) {}
+    // A head read where it lies (a message cut in place).
+    explicit CHeadParser(std::string_view head) : m_strHead(head) {
         HP::ZeroFill(m_rspInfo);
         if (!m_info.ReadString(m_strHead)) {
             m_rspInfo.ErrorID = 90001;

@@ -10,6 +10,16 @@ bool DecompressTool::InflateBatch(const uint8_t* in, size_t length, uint8_t* out
                                   size_t* written) {
     *outLength = 0;
     if (written != nullptr) *written = 0;
+    size_t whole = 0;
+    const WholeInflater::Result fast = m_whole.Inflate(in, length, out, capacity, &whole);
+    if (fast == WholeInflater::Result::Inflated) {
+        *outLength = whole;
+        if (written != nullptr) *written = whole;
+        return true;
+    }
+    // libdeflate may have written anywhere in `out` before it refused.
+    const size_t dirty = fast == WholeInflater::Result::Refused ? capacity : 0;
+    if (written != nullptr) *written = dirty;
     std::memset(m_szArea, 0, m_nAreaUsed);
     m_nAreaUsed = 0;
     z_stream* zs = m_inflater.Begin();
@@ -46,7 +56,7 @@ bool DecompressTool::InflateBatch(const uint8_t* in, size_t length, uint8_t* out
             }
             std::memcpy(out + total, m_szArea, produced);
             total += produced;
-            if (written != nullptr) *written = total;
+            if (written != nullptr && total > *written) *written = total;
             if (rc == Z_BUF_ERROR) break;  // no progress possible with this piece
         } while (zs->avail_out == 0 && rc != Z_STREAM_END);
     }

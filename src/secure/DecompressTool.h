@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "secure/RawInflater.h"
+#include "secure/WholeInflater.h"
 
 // Raw-deflate inflation of compressed message batches, with a 64 KiB output window.
 class DecompressTool {
@@ -14,6 +15,8 @@ public:
     // `out` (at most `capacity` bytes). Prints "out of memory!\n" when the output would pass
     // `capacity` and "data err!\n" on a corrupt stream. True when the stream reached its end. Writes
     // nothing into `out` past *written (set in every case), so a caller can clear just that much.
+    // A stream libdeflate reads exactly as zlib does is inflated whole by libdeflate (WholeInflater);
+    // the result is the same.
     bool InflateBatch(const uint8_t* in, size_t length, uint8_t* out, size_t capacity, size_t* outLength,
                       size_t* written = nullptr);
 
@@ -22,6 +25,7 @@ private:
     uint8_t m_szArea[kAreaSize]{};
     size_t m_nAreaUsed = 0;
     RawInflater m_inflater;  // reset for each batch
+    WholeInflater m_whole;
 };
 
 // Walks the entries of an inflated batch: a 32-bit little-endian length (at least 1) and that many

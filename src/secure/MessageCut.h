@@ -11,6 +11,12 @@
 // a message that is ignored: empty, starting with '@', or without '@'. A message without '&' gets
 // an empty head and body, so its handler reports a head that cannot be parsed.
 bool CutMessage(const unsigned char* message, long length, std::string_view* code, CDynBuffer& head, CDynBuffer& body);
+// The same cut without a copy: the head and body as views inside the message, each as long as
+// CutMessage would leave it in a buffer of `headCapacity` or `bodyCapacity` bytes.
+bool CutMessageInPlace(const unsigned char* message, long length, std::string_view* code, std::string_view* head,
+                       std::string_view* body, size_t headCapacity, size_t bodyCapacity);
+// The copies CutMessage makes of a head and a body cut in place.
+void CopyCut(std::string_view head, std::string_view body, CDynBuffer& headBuffer, CDynBuffer& bodyBuffer);
 
 // A received code selects a known code when it is not empty, not longer than the known code, and
 // equal to the known code's first bytes.

@@ -23,6 +23,11 @@ public:
     // when the length is below `capacity`.
     size_t WriteTo(char* out, size_t capacity) const;
     std::string MyToString() const;
+    // The message with `count` body items joined by '@' as its body (m_strBody is not read):
+    // field0@...@field10&item0@...@item(count-1). Returns its length; writes it (without a NUL)
+    // only when the length is below `capacity`, the body starting at out + *bodyAt.
+    size_t WriteWithItems(const std::string_view* items, size_t count, char* out, size_t capacity,
+                          size_t* bodyAt) const;
 
     union {
         std::string_view m_strField[kFields];

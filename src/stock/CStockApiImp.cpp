@@ -63,19 +63,20 @@ const MemberAt kCancelBody[] = {
 
 // An order request: head and body from the member tables, the fixed code "P" at its position, and
 // the exchange code "NASD" kept out of the body (it still travels in head field 6). The kind code
-// stands in head field 3; no request id is sent.
+// stands in head field 3; no request id is sent. The message is written straight from the struct
+// into the frame it goes out in.
 template <class TRecord, class Field, size_t H, size_t B>
 int CStockApiImp::SendOrder(Field* f, const char* code, const MemberAt (&head)[H], const MemberAt (&body)[B],
                             size_t constantPosition, size_t exchangePosition) {
-    NetInfo message;
-    message.m_strField[0] = code;
-    message.m_strField[3] = kKind;
-    FillItems(f, head, message.m_strField);
-    TRecord record;
-    FillItems(f, body, record.m_item);
-    record.m_item[constantPosition] = "P";
-    if (record.m_item[exchangePosition] == "NASD") record.m_item[exchangePosition] = std::string_view();
-    return SendResult(SendMessage(message, record), f->ErrorMsg);
+    static const MemberPositions<NetInfo::kFields> headAt(head);
+    static const MemberPositions<TRecord::kFields> bodyAt(body);
+    static_assert((NetInfo::kFields + TRecord::kFields) * (QUINTARA_TEXT_SIZE + 1) < OutFrame::kPayloadRoom,
+                  "an order's message always fits its frame");
+    OutFrame frame;
+    MemberTextWriter writer(reinterpret_cast<char*>(frame.Payload()), f);
+    const OrderShape shape{code, kKind, "P", constantPosition, exchangePosition, TRecord::kFields, {}};
+    const size_t length = WriteOrderText(writer, headAt, bodyAt, shape);
+    return SendResult(SendWritten(frame, length), f->ErrorMsg);
 }
 
 CStockApi* CStockApi::CreateStockApi(bool writeLog, const char* logFile, const char* logDir) {

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -336,6 +337,45 @@ TEST_F(MarketApiTest, QuotesArriveRawThenParsed) {
     EXPECT_EQ(quotes[3].errorId, 10026);
     EXPECT_EQ(quotes[3].errorMsg, "订阅合约在交易所不存在.");
     EXPECT_EQ(quotes[4].requestId, 36);
+}
+
+// A recorder whose raw-body callback throws for bodies that start with "T".
+class ThrowingRawRecorder : public MarketRecorder {
+public:
+    void OnRspRawMarketData(const char* body) override {
+        MarketRecorder::OnRspRawMarketData(body);
+        if (body != nullptr && body[0] == 'T') throw std::runtime_error("thrown by the application");
+    }
+};
+
+// Quotes in a batch are parsed where they were inflated: each raw body ends exactly at its own end
+// (the next entry's length follows it there), and the next entry is found whole, also after a
+// handler that threw for the quote before it.
+TEST(MarketQuotesInPlace, BatchEntriesStayWholeAroundEachQuote) {
+    MarketSessionOf<ThrowingRawRecorder> s;
+    ASSERT_TRUE(s.Start());
+    ASSERT_TRUE(s.LoginPlain());
+    const std::string first = "T" + Fields(41);  // thrown for in the raw callback
+    const std::string second = Fields(42, "w");
+    const std::string third = Fields(33, "z") + "@xyz";
+    std::vector<std::string> entries = {"MARKET01@@@@@@@@@@41&" + first, "MARKET01@@@@@@@@@@42&" + second,
+                                        "MARKET01@@@@@@@@@@43&" + third};
+    // No entry length ends in a zero byte: a byte not put back after a quote would change the next.
+    for (const auto& e : entries) ASSERT_NE(e.size() % 256, 0u);
+    s.Push(MessageBuilder::BatchPayload(MessageBuilder::BatchEntries(entries)));
+    ASSERT_TRUE(s.Sync());
+    const auto raw = s.sink.log.Named("OnRspRawMarketData");
+    ASSERT_EQ(raw.size(), 3u);
+    EXPECT_EQ(raw[0].text, first);
+    EXPECT_EQ(raw[1].text, second);
+    EXPECT_EQ(raw[2].text, third);
+    const auto quotes = s.sink.log.Named("OnRspMarketData");
+    ASSERT_EQ(quotes.size(), 2u);
+    EXPECT_EQ(quotes[0].requestId, 42);
+    EXPECT_STREQ(quotes[0].As<CMarketMarketDataField>().RecordType, "w41");
+    EXPECT_EQ(quotes[1].requestId, 43);
+    EXPECT_STREQ(quotes[1].As<CMarketMarketDataField>().RecordType, "xyz");
+    EXPECT_NE(s.LogText().find("客户代码异常"), std::string::npos);
 }
 
 TEST_F(MarketApiTest, CompressedQuoteBodies) {

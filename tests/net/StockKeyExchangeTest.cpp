@@ -61,6 +61,40 @@ TEST(StockKeyExchange, ServerStartedExchangeResendsTheLastLoginEncrypted) {
     EXPECT_NE(log.find("u1@******@1@ex@PC"), std::string::npos);
 }
 
+// A request written straight into its frame is encrypted there: the server reads the cipher text of
+// the message, the same bytes for the same message (every message starts from the stored IV), and
+// the log shows the plain message.
+TEST(StockKeyExchange, OrdersAreEncryptedInTheirFrameAndLoggedPlain) {
+    StockSession s;
+    ASSERT_TRUE(s.Start());
+    ServerCrypto crypto;
+    ASSERT_TRUE(crypto.Valid());
+    s.Push(crypto.ReplyPublicKey(5));
+    auto sendKey = s.server.ReadFrame(3000);
+    ASSERT_TRUE(sendKey.has_value());
+    ASSERT_TRUE(crypto.AcceptSendKey(*sendKey).has_value());
+
+    CStockReqOrderInsertField order;
+    std::memset(&order, 0, sizeof order);
+    std::strcpy(order.UserId, "U");
+    std::strcpy(order.AccountNo, "AC");
+    std::strcpy(order.LocalNo, "L1");
+    std::strcpy(order.ExchangeNo, "HKEX");
+    std::strcpy(order.Item06, "00700");
+    const std::string plain = "OrdeStHK@L1@@1@@AC@HKEX@@U@@&U@@AC@@P@HKEX@00700@@@@@@@@@@@@@";
+    std::string first;
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_EQ(s.api->ReqOrderInsert(&order, 0), 1);
+        const auto frame = s.server.ReadFrame(3000);
+        ASSERT_TRUE(frame.has_value());
+        EXPECT_EQ(frame->size() % 16, 0u);
+        EXPECT_EQ(crypto.Decrypt(*frame).value_or("?"), plain);
+        if (i == 0) first = *frame;
+        EXPECT_EQ(*frame, first);
+    }
+    EXPECT_NE(s.LogText().find(plain), std::string::npos);
+}
+
 TEST(StockKeyExchange, ExchangeFailuresReachTheLoginCallback) {
     StockSession s;
     ASSERT_TRUE(s.Start());

@@ -1,10 +1,45 @@
 #include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
+#include <cstdint>
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "foundation/CDynBuffer.h"
 
 namespace {
+
+// Resident pages of [data, data + length) (mincore).
+size_t ResidentPages(const uint8_t* data, size_t length) {
+    const auto page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+    const auto begin = reinterpret_cast<uintptr_t>(data) / page * page;
+    const size_t pages = (reinterpret_cast<uintptr_t>(data) + length - begin + page - 1) / page;
+    std::vector<unsigned char> state(pages);
+    if (mincore(reinterpret_cast<void*>(begin), pages * page, state.data()) != 0) return pages;
+    size_t resident = 0;
+    for (unsigned char s : state) resident += s & 1u;
+    return resident;
+}
+
+// A buffer of megabytes (the receive, body and inflate buffers) reads as zeros and takes memory only
+// where it was written: an idle object must not hold all of them resident.
+TEST(FoundationBuffer, LargeBuffersTakeMemoryOnlyWhereWritten) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the sanitizers' allocators place large buffers themselves";
+#endif
+    const int64_t size = int64_t{8} << 20;
+    CDynBuffer buffer;
+    ASSERT_TRUE(buffer.Allocate(size));
+    EXPECT_EQ(buffer.Data()[0], 0);
+    EXPECT_EQ(buffer.Data()[size - 1], 0);
+    std::memset(buffer.Data(), 'x', 65536);
+    EXPECT_LT(ResidentPages(buffer.Data(), static_cast<size_t>(size)), static_cast<size_t>(size / 4096 / 2));
+    buffer.Destroy();
+    ASSERT_TRUE(buffer.Allocate(size));  // mapped again after Destroy: zeros again
+    EXPECT_EQ(buffer.Data()[100], 0);
+}
 
 TEST(FoundationBuffer, AllocateGivesZeroFilledEmptyStorage) {
     CDynBuffer buffer;
