@@ -11,15 +11,13 @@
 # checked, and so is the ABI conformance program in tests/abi (no gtest there).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-# shellcheck source=scripts/lib/deps.sh
-source scripts/lib/deps.sh
-quintara_install_deps "${QUINTARA_BUILD_PACKAGES[@]}" "${QUINTARA_TEST_PACKAGES[@]}" "${QUINTARA_LINT_PACKAGES[@]}"
+scripts/install-deps.sh build test bench python lint
 
 build=build/lint
 jobs=$(nproc 2>/dev/null || echo 2)
 
 # clang-tidy needs the compile commands, and the sources of generated headers, if any, built.
-# The Python bindings are checked when their Debian packages are there (scripts/test.sh installs them).
+# The Python bindings are checked when their Debian packages are there (installed above as root).
 python=OFF
 dpkg -s python3-dev pybind11-dev >/dev/null 2>&1 && python=ON
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_EXPORT_COMPILE_COMMANDS=ON \

@@ -16,11 +16,7 @@
 # Stops at the first failure; the summary at the end says which stage failed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-# shellcheck source=scripts/lib/deps.sh
-source scripts/lib/deps.sh
-
-quintara_install_deps "${QUINTARA_BUILD_PACKAGES[@]}" "${QUINTARA_TEST_PACKAGES[@]}" "${QUINTARA_LINT_PACKAGES[@]}" \
-    "${QUINTARA_DOCS_PACKAGES[@]}" "${QUINTARA_PYTHON_PACKAGES[@]}"
+scripts/install-deps.sh build test bench python docs lint fuzz
 
 jobs=$(nproc 2>/dev/null || echo 2)
 
