@@ -114,6 +114,10 @@ build_preset() {
     fi
     cmake --preset "$1"
     cmake --build --preset "$1" -j "$jobs"
+    # ctest lists the gtest cases of a new build when it first runs there (PRE_TEST discovery), and
+    # two ctest runs starting at once in one tree write the lists together (every case twice, or
+    # worse): list them now, before the background runs start.
+    if [ -f "build/$1/CTestTestfile.cmake" ]; then ctest --test-dir "build/$1" -N >/dev/null; fi
     touch "$logs/built.$1"
 }
 

@@ -26,6 +26,10 @@ EOF
     chmod +x "$1"
 }
 fake "$work/bin/cmake" cmake
+# A build leaves the file by which ctest knows a tree has tests.
+cat >>"$work/bin/cmake" <<'EOF'
+if [ "$1 $2" = "--build --preset" ] && [ $# -le 5 ]; then mkdir -p "build/$3" && touch "build/$3/CTestTestfile.cmake"; fi
+EOF
 fake "$tree/scripts/install-deps.sh" install-deps
 fake "$tree/scripts/lint.sh" lint.sh
 fake "$tree/scripts/fuzz.sh" fuzz.sh
@@ -88,8 +92,12 @@ expect_out 'no ctest entry named "chaos"'
 expect_call '^ctest --preset dev -E \^python\$\|chaos$'
 expect_call '^check_wheels.sh build/dev$'
 expect_call '^fuzz.sh 40$'
-# One configure of build/dev for the three stages that use it.
+# One configure of build/dev for the three stages that use it, and its cases listed once before
+# the two ctest runs that start at once there (which would otherwise both list them).
 [ "$(grep -c '^cmake --preset dev$' <<<"$calls")" = 1 ] || fail "build/dev configured more than once"
+listed=$(grep -n '^ctest --test-dir build/dev -N$' <<<"$calls" | head -n 1 | cut -d: -f1)
+first=$(grep -n '^ctest --preset dev' <<<"$calls" | head -n 1 | cut -d: -f1)
+if [ -z "$listed" ] || [ "$listed" -gt "${first:-0}" ]; then fail "the cases of build/dev not listed before its ctest runs"; fi
 
 # A configure that fails stops its stage at once (no build after it) and every later stage.
 run "configure fails" 1 FAIL='^cmake --preset asan$' --
