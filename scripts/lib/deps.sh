@@ -5,22 +5,6 @@
 # A group NAME is listed in QUINTARA_PACKAGE_GROUPS and its packages are QUINTARA_<NAME>_PACKAGES.
 QUINTARA_PACKAGE_GROUPS=(build test bench python docs lint fuzz)
 
-# What building the library needs.
-QUINTARA_BUILD_PACKAGES=(cmake ninja-build g++ pkg-config libssl-dev zlib1g-dev binutils)
-# What the test suites need besides.
-QUINTARA_TEST_PACKAGES=(libgtest-dev libgmock-dev)
-# What the benchmarks need.
-QUINTARA_BENCH_PACKAGES=(libbenchmark-dev)
-# What the Python package and its checks need: Debian's python3 with its headers and venv, pybind11,
-# pytest, mypy (stubtest and the examples' types).
-QUINTARA_PYTHON_PACKAGES=(python3 python3-dev python3-venv pybind11-dev python3-pytest python3-mypy)
-# What the API reference needs (the target "docs").
-QUINTARA_DOCS_PACKAGES=(doxygen)
-# What the static analysis needs.
-QUINTARA_LINT_PACKAGES=(clang-tidy cppcheck)
-# What the fuzzing targets need: Clang and its libFuzzer runtime.
-QUINTARA_FUZZ_PACKAGES=(clang libclang-rt-14-dev)
-
 # quintara_install_deps PACKAGE...
 #   Installs the Debian packages among PACKAGE that are not installed yet. Only root can install:
 #   anyone else gets a warning naming the missing packages, and the build that follows reports
@@ -44,3 +28,19 @@ quintara_install_deps() {
     apt-get update -qq
     apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
+
+# What building the library needs.
+QUINTARA_BUILD_PACKAGES=(cmake ninja-build g++ pkg-config libssl-dev zlib1g-dev binutils)
+# What the test suites need besides.
+QUINTARA_TEST_PACKAGES=(libgtest-dev libgmock-dev)
+# What the API reference needs (the target "docs").
+QUINTARA_DOCS_PACKAGES=(doxygen)
+# What the Python package and its checks need: Debian's python3 with its headers and venv, pybind11,
+# pytest, mypy (stubtest and the examples' types).
+QUINTARA_PYTHON_PACKAGES=(python3 python3-dev python3-venv pybind11-dev python3-pytest python3-mypy)
+# What the static analysis needs.
+QUINTARA_LINT_PACKAGES=(clang-tidy cppcheck)
+# What the benchmarks need.
+QUINTARA_BENCH_PACKAGES=(libbenchmark-dev)
+# What the fuzzing targets need: Clang and its libFuzzer runtime.
+QUINTARA_FUZZ_PACKAGES=(clang libclang-rt-14-dev)
