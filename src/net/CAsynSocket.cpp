@@ -16,6 +16,7 @@
 #include <ctime>
 
 #include "net/FrameScanner.h"
+#include "net/Liveness.h"
 #include "net/NetTiming.h"
 
 std::atomic<int64_t> CAsynSocket::m_iTimeCreate{0};
@@ -46,7 +47,7 @@ void RunEvent(CLogFile& log, F&& event) {
 
 }  // namespace
 
-CAsynSocket::CAsynSocket() = default;
+CAsynSocket::CAsynSocket() : m_lHeartBeatLeft(Liveness::kHeartBeatAllowance) {}
 
 CAsynSocket::~CAsynSocket() {
     if (m_pThread && m_pThread->joinable()) {

@@ -16,9 +16,15 @@
 #include "foundation/CLockBool.h"
 #include "foundation/CLockLong.h"
 #include "foundation/CLogFile.h"
-#include "net/Liveness.h"
 #include "net/NetClock.h"
 #include "net/NetTiming.h"
+
+// The liveness rules (net/Liveness.h) are used only by the .cpp: the layers above, which all include
+// this header, are not rebuilt when they change.
+namespace Liveness {
+struct Link;
+struct Settings;
+}  // namespace Liveness
 
 // Thrown inside the receive loop to end a connection; never leaves ReceiveData.
 struct NetException {
@@ -200,7 +206,7 @@ private:
     CLockBool m_bStop;
     // m_bWriteLog lives in CLogFile.
     CLockBool m_bLoginReplied;
-    CLockLong m_lHeartBeatLeft{Liveness::kHeartBeatAllowance};
+    CLockLong m_lHeartBeatLeft;   // from Liveness::kHeartBeatAllowance (the constructor)
     CLockLong m_lLastActiveTime;  // microseconds of the object's clock
     CLockLong m_lConnectTime;     // microseconds of the object's clock
     sockaddr_in m_addrServer{};
