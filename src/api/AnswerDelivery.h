@@ -38,6 +38,15 @@ struct AnswerOf {
     static constexpr const DataRules& kRules = Rules;
 };
 
+// One answer described whole: its wire record, its delivery rules and the callback it reaches
+// (a dispatch row names it through the trading layer's OnAnswer<answer>).
+template <class TRecord, const DataRules& Rules, auto Callback>
+struct AnswerTo {
+    using Record = TRecord;
+    static constexpr const DataRules& kRules = Rules;
+    static constexpr auto kCallback = Callback;
+};
+
 // Parses the head into response info; a non-zero error code gets its catalogue text.
 template <class TRspInfo>
 void ResolveHeadError(CHeadParser<TRspInfo>& head, const ErrorMap& catalogue) {

@@ -4,11 +4,11 @@
 #include <cstdint>
 #include <string>
 
-#include "api/MemberMap.h"
 #include "foundation/HP.h"
 #include "foundation/LibraryVersion.h"
 #include "future/FutureRecords.h"
 #include "refdata/FutureRefData.h"
+#include "trading/MemberMap.h"
 
 using namespace Quintara;
 
@@ -128,7 +128,7 @@ int CFutureApiImp::ReqOrderCancel(CFutureReqOrderCancelField* f, int /*requestId
 // ---- the fill and total-position queries (one per second each) ----
 
 int CFutureApiImp::ReqQryTrade(CFutureQryTradeField* f, int requestId) {
-    if (!Throttled(m_lLastQryTrade, f->ErrorMsg)) return 0;
+    if (!Throttled(m_qryTradeThrottle, f->ErrorMsg)) return 0;
     const IntText id(requestId);
     NetInfo head;
     QueryHead(head, OrvikCode::FILLLIST, id);
@@ -141,7 +141,7 @@ int CFutureApiImp::ReqQryTrade(CFutureQryTradeField* f, int requestId) {
 
 // The kind code goes to head field 3 here; head field 8 stays empty.
 int CFutureApiImp::ReqQryTotalPosition(CFutureQryTotalPositionField* f, int requestId) {
-    if (!Throttled(m_lLastQryTotalPosition, f->ErrorMsg)) return 0;
+    if (!Throttled(m_qryTotalPositionThrottle, f->ErrorMsg)) return 0;
     const IntText id(requestId);
     NetInfo head;
     head.m_strField[0] = OrvikCode::SEARCHHT;
@@ -155,41 +155,35 @@ void CFutureApiImp::OnCommandQryTotalPosition() {
     DeliverTo<FUTURE::OrderStatusInfo>(FutureAnswers::kQryTotalPosition, &IFutureEvent::OnRspQryTotalPosition);
 }
 
-// ---- reference data ----
+// ---- reference data (the requests' heads and bodies are in refdata/FutureRefData) ----
 
 int CFutureApiImp::ReqQryCommodity(CFutureQryCommodityField* f, int requestId) {
     const IntText id(requestId);
     NetInfo head;
-    QueryHead(head, OrvikCode::GetComdy, id);
-    head.m_strField[1] = HP::FieldView(f->HeadField1);
-    head.m_strField[6] = HP::FieldView(f->HeadField6);
+    FutureRefData::CommodityQuery(head, *f, id.View());
     return SendResult(SendMessage(head), f->ErrorMsg);
 }
 
 int CFutureApiImp::ReqQryExchangeTime(CFutureQryExchangeTimeField* f, int requestId) {
     const IntText id(requestId);
     NetInfo head;
-    QueryHead(head, OrvikCode::GETETIME, id);
+    FutureRefData::ExchangeTimeQuery(head, id.View());
     return SendResult(SendMessage(head), f->ErrorMsg);
 }
 
 int CFutureApiImp::ReqQryCommodityTime(CFutureQryCommodityTimeField* f, int requestId) {
     const IntText id(requestId);
     NetInfo head;
-    QueryHead(head, OrvikCode::GETCTIME, id);
     FUTURE::ReqCommSumWin body;
-    body.m_item[0] = HP::FieldView(f->ReqCommSumWinField00);
-    body.m_item[1] = HP::FieldView(f->ReqCommSumWinField01);
+    FutureRefData::CommodityTimeQuery(head, body, *f, id.View());
     return SendResult(SendMessage(head, body), f->ErrorMsg);
 }
 
 int CFutureApiImp::ReqQryStrategy(CFutureQryStrategyField* f, int requestId) {
     const IntText id(requestId);
     NetInfo head;
-    QueryHead(head, OrvikCode::GETSTRLS, id);
     FUTURE::UseContractInfo body;
-    FutureRefData::FillInstrumentRequest(body);
-    body.m_item[1] = HP::FieldView(f->ExchangeNo);
+    FutureRefData::StrategyQuery(head, body, *f, id.View());
     return SendResult(SendMessage(head, body), f->ErrorMsg);
 }
 
@@ -199,43 +193,15 @@ int CFutureApiImp::ReqQryInstrument(CFutureQryInstrumentField* f, int requestId)
     const IntText id(requestId);
     const IntText headField2(f->HeadField2);
     NetInfo head;
-    QueryHead(head, OrvikCode::CONTRACT, id);
-    head.m_strField[2] = headField2.View();
-    head.m_strField[5] = account;
     FUTURE::UseContractInfo body;
-    FutureRefData::FillInstrumentRequest(body);
-    body.m_item[1] = HP::FieldView(f->ExchangeNo);
-    body.m_item[2] = HP::FieldView(f->InstrumentField02);
-    body.m_item[4] = HP::FieldView(f->InstrumentField04);
-    body.m_item[6] = HP::FieldView(f->InstrumentField06);
+    FutureRefData::InstrumentQuery(head, body, *f, id.View(), headField2.View(), account);
     return SendResult(SendMessage(head, body), f->ErrorMsg);
 }
 
 int CFutureApiImp::ReqQryStrategyDetail(CFutureQryStrategyDetailField* f, int requestId) {
     const IntText id(requestId);
     NetInfo head;
-    QueryHead(head, OrvikCode::GETSTRDL, id);
     FUTURE::StartegyDetailRequest body;
-    FutureRefData::FillStrategyDetailRequest(body);
-    body.m_item[7] = HP::FieldView(f->StrategyDetailField07);
+    FutureRefData::StrategyDetailQuery(head, body, *f, id.View());
     return SendResult(SendMessage(head, body), f->ErrorMsg);
-}
-
-void CFutureApiImp::OnCommandQryCommodity() {
-    DeliverTo<FUTURE::CommodityInfo>(FutureRefData::kQryCommodity, &IFutureEvent::OnRspQryCommodity);
-}
-void CFutureApiImp::OnCommandQryExchangeTime() {
-    DeliverTo<FUTURE::ExchangeSummerWinter>(FutureRefData::kQryExchangeTime, &IFutureEvent::OnRspQryExchangeTime);
-}
-void CFutureApiImp::OnCommandQryCommodityTime() {
-    DeliverTo<FUTURE::CommoditySummerWinter>(FutureRefData::kQryCommodityTime, &IFutureEvent::OnRspQryCommodityTime);
-}
-void CFutureApiImp::OnCommandQryStrategy() {
-    DeliverTo<FUTURE::UseContractInfo>(FutureRefData::kQryInstrument, &IFutureEvent::OnRspQryStrategy);
-}
-void CFutureApiImp::OnCommandQryInstrument() {
-    DeliverTo<FUTURE::UseContractInfo>(FutureRefData::kQryInstrument, &IFutureEvent::OnRspQryInstrument);
-}
-void CFutureApiImp::OnCommandQryStrategyDetail() {
-    DeliverTo<FUTURE::StartegyDetailInfo>(FutureRefData::kQryStrategyDetail, &IFutureEvent::OnRspQryStrategyDetail);
 }

@@ -3,15 +3,17 @@
 #include <string_view>
 
 #include "QuintaraFutureApi.h"
-#include "api/CQueryThrottle.h"
-#include "api/CTradingApi.h"
 #include "api/CommandTable.h"
-#include "api/MemberMap.h"
 #include "future/FutureKind.h"
+#include "refdata/FutureRefData.h"
+#include "trading/CQueryThrottle.h"
+#include "trading/CTradingApi.h"
+#include "trading/MemberMap.h"
 
 // The futures trading API object: what the futures kind adds to the trading layer (its orders,
 // the fill, total-position, commodity, instrument, strategy and trading-time queries) and its
-// dispatch table.
+// dispatch table. The reference-data queries' heads, bodies and answers are in
+// refdata/FutureRefData.
 class CFutureApiImp final
     : public CTradingApi<Quintara::CFutureApi, Quintara::IFutureEvent, Quintara::CFutureRspInfoField, FutureKind> {
 public:
@@ -43,14 +45,8 @@ private:
     void OnCommandLogin() { DeliverLoginAnswer(); }
     void OnCommandFilledCast() { DeliverFilled(); }
     void OnCommandQryTotalPosition();
-    void OnCommandQryCommodity();
-    void OnCommandQryExchangeTime();
-    void OnCommandQryCommodityTime();
-    void OnCommandQryStrategy();
-    void OnCommandQryInstrument();
-    void OnCommandQryStrategyDetail();
 
-    CQueryThrottle m_lLastQryTotalPosition;
+    CQueryThrottle m_qryTotalPositionThrottle;
 
 public:
     // The dispatcher's table: the first row whose code the received code selects handles it.
@@ -77,16 +73,16 @@ public:
         {OrvikCode::FILLLIST, &CFutureApiImp::OnCommandQryTrade},
         {OrvikCode::DEPOSTAT, &CFutureApiImp::OnCommandQryCapital},
         {OrvikCode::EXCHANGE, &CFutureApiImp::OnCommandQryExchange},
-        {OrvikCode::CONTRACT, &CFutureApiImp::OnCommandQryInstrument},
+        {OrvikCode::CONTRACT, &CFutureApiImp::OnAnswer<FutureRefData::InstrumentAnswer>},
         {OrvikCode::OPENDETL, &CFutureApiImp::OnCommandQryPosition},
         {OrvikCode::SEARCHHT, &CFutureApiImp::OnCommandQryTotalPosition},
         {OrvikCode::CRNYLIST, &CFutureApiImp::OnCommandQryCurrency},
-        {OrvikCode::GetComdy, &CFutureApiImp::OnCommandQryCommodity},
-        {OrvikCode::GETETIME, &CFutureApiImp::OnCommandQryExchangeTime},
-        {OrvikCode::GETCTIME, &CFutureApiImp::OnCommandQryCommodityTime},
-        {OrvikCode::GETSTRLS, &CFutureApiImp::OnCommandQryStrategy},
+        {OrvikCode::GetComdy, &CFutureApiImp::OnAnswer<FutureRefData::CommodityAnswer>},
+        {OrvikCode::GETETIME, &CFutureApiImp::OnAnswer<FutureRefData::ExchangeTimeAnswer>},
+        {OrvikCode::GETCTIME, &CFutureApiImp::OnAnswer<FutureRefData::CommodityTimeAnswer>},
+        {OrvikCode::GETSTRLS, &CFutureApiImp::OnAnswer<FutureRefData::StrategyAnswer>},
         {OrvikCode::GETVER01, &CFutureApiImp::OnCommandQryVersion},
-        {OrvikCode::GETSTRDL, &CFutureApiImp::OnCommandQryStrategyDetail},
+        {OrvikCode::GETSTRDL, &CFutureApiImp::OnAnswer<FutureRefData::StrategyDetailAnswer>},
         {OrvikCode::ReplySendKey, &CFutureApiImp::OnCommandReplySendKey},
         {OrvikCode::ReplyPublicKey, &CFutureApiImp::OnCommandReplyPublicKey},
     };

@@ -3,7 +3,7 @@
 #include <cstddef>
 
 #include "QuintaraFutureApi.h"
-#include "api/TradingAnswers.h"
+#include "trading/TradingAnswers.h"
 
 using namespace Quintara;
 

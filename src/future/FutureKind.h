@@ -4,12 +4,12 @@
 
 #include "QuintaraFutureApi.h"
 #include "api/AnswerDelivery.h"
-#include "api/TradingAnswers.h"
-#include "api/TradingRecords.h"
 #include "foundation/ErrorCatalogue.h"
 #include "future/FutureAnswers.h"
 #include "future/FutureRecords.h"
 #include "secure/OrvikCode.h"
+#include "trading/TradingAnswers.h"
+#include "trading/TradingRecords.h"
 
 class CFutureApiImp;
 

@@ -2,8 +2,8 @@
 
 #include <cstddef>
 
-#include "api/TradingRecords.h"
 #include "secure/CRecord.h"
+#include "trading/TradingRecords.h"
 
 // Wire records of the futures API: field count and the minimum a received record needs.
 namespace FUTURE {

@@ -4,7 +4,10 @@
 #include <string_view>
 
 #include "QuintaraFutureApi.h"
+#include "foundation/HP.h"
 #include "refdata/RequestItems.h"
+#include "secure/OrvikCode.h"
+#include "trading/TradingRequests.h"
 
 using namespace Quintara;
 
@@ -106,6 +109,8 @@ static_assert(kInstrumentItemKinds.size() == FUTURE::UseContractInfo::kFields, "
 constexpr bool kList = true;
 constexpr bool kSingle = false;
 
+constexpr const char* kKind = OrvikKind::Future;
+
 }  // namespace
 
 namespace FutureRefData {
@@ -127,6 +132,49 @@ void FillStrategyDetailRequest(FUTURE::StartegyDetailRequest& body) {
     body.m_item[5] = "0";
     body.m_item[9] = "0";
     body.m_nCount = FUTURE::StartegyDetailRequest::kFields;
+}
+
+void CommodityQuery(NetInfo& head, const CFutureQryCommodityField& f, std::string_view requestId) {
+    TradingRequests::QueryHead(head, OrvikCode::GetComdy, kKind, requestId);
+    head.m_strField[1] = HP::FieldView(f.HeadField1);
+    head.m_strField[6] = HP::FieldView(f.HeadField6);
+}
+
+void ExchangeTimeQuery(NetInfo& head, std::string_view requestId) {
+    TradingRequests::QueryHead(head, OrvikCode::GETETIME, kKind, requestId);
+}
+
+void CommodityTimeQuery(NetInfo& head, FUTURE::ReqCommSumWin& body, const CFutureQryCommodityTimeField& f,
+                        std::string_view requestId) {
+    TradingRequests::QueryHead(head, OrvikCode::GETCTIME, kKind, requestId);
+    body.m_item[0] = HP::FieldView(f.ReqCommSumWinField00);
+    body.m_item[1] = HP::FieldView(f.ReqCommSumWinField01);
+}
+
+void StrategyQuery(NetInfo& head, FUTURE::UseContractInfo& body, const CFutureQryStrategyField& f,
+                   std::string_view requestId) {
+    TradingRequests::QueryHead(head, OrvikCode::GETSTRLS, kKind, requestId);
+    FillInstrumentRequest(body);
+    body.m_item[1] = HP::FieldView(f.ExchangeNo);
+}
+
+void InstrumentQuery(NetInfo& head, FUTURE::UseContractInfo& body, const CFutureQryInstrumentField& f,
+                     std::string_view requestId, std::string_view headField2, std::string_view account) {
+    TradingRequests::QueryHead(head, OrvikCode::CONTRACT, kKind, requestId);
+    head.m_strField[2] = headField2;
+    head.m_strField[5] = account;
+    FillInstrumentRequest(body);
+    body.m_item[1] = HP::FieldView(f.ExchangeNo);
+    body.m_item[2] = HP::FieldView(f.InstrumentField02);
+    body.m_item[4] = HP::FieldView(f.InstrumentField04);
+    body.m_item[6] = HP::FieldView(f.InstrumentField06);
+}
+
+void StrategyDetailQuery(NetInfo& head, FUTURE::StartegyDetailRequest& body, const CFutureQryStrategyDetailField& f,
+                         std::string_view requestId) {
+    TradingRequests::QueryHead(head, OrvikCode::GETSTRDL, kKind, requestId);
+    FillStrategyDetailRequest(body);
+    body.m_item[7] = HP::FieldView(f.StrategyDetailField07);
 }
 
 }  // namespace FutureRefData

@@ -4,7 +4,10 @@
 #include <string_view>
 
 #include "QuintaraApi.h"
+#include "foundation/HP.h"
 #include "refdata/RequestItems.h"
+#include "secure/OrvikCode.h"
+#include "trading/TradingRequests.h"
 
 using namespace Quintara;
 
@@ -51,6 +54,8 @@ const FieldMap kInstrumentRows[] = {
 constexpr std::string_view kInstrumentItemKinds = "TTTTTTTDDDTIIIDTDDDDDDDTTDDTTTFTTTTTTTTDDDDDTDTTT";
 static_assert(kInstrumentItemKinds.size() == STOCK::ContractStockHK::kFields, "one kind per item");
 
+constexpr const char* kKind = OrvikKind::HKStock;
+
 }  // namespace
 
 namespace StockRefData {
@@ -60,6 +65,20 @@ const DataRules kQryInstrument{true, MakeTable(kInstrumentRows)};
 
 void FillInstrumentRequest(STOCK::ContractStockHK& body) {
     FillEmptyRecordItems(kInstrumentItemKinds, body.m_item, STOCK::ContractStockHK::kFields);
+}
+
+void TickQuery(NetInfo& head, std::string_view requestId) {
+    TradingRequests::QueryHead(head, OrvikCode::UptiStLs, kKind, requestId);
+}
+
+void InstrumentQuery(NetInfo& head, STOCK::ContractStockHK& body, const CStockQryInstrumentField& f,
+                     std::string_view requestId, std::string_view headField2, std::string_view account) {
+    TradingRequests::QueryHead(head, OrvikCode::ContStLs, kKind, requestId);
+    head.m_strField[1] = HP::FieldView(f.HeadField1);
+    head.m_strField[2] = headField2;
+    head.m_strField[5] = account;
+    FillInstrumentRequest(body);
+    body.m_item[0] = HP::FieldView(f.ExchangeNo);
 }
 
 }  // namespace StockRefData

@@ -12,8 +12,7 @@ class NetInfo {
 public:
     static constexpr size_t kFields = 11;
 
-    // Every field and the body empty. (Filled with 16-byte stores: a head is parsed per message,
-    // and the members' own zeroing came out as a slow `rep stos`.)
+    // Every field and the body empty (HP::ZeroFill: a head is made for every message).
     NetInfo() { HP::ZeroFill(*this); }
 
     // Splits a head text at '@': fewer than 7 items -> false and nothing changes; otherwise fields

@@ -4,11 +4,11 @@
 #include <string>
 #include <string_view>
 
-#include "api/MemberMap.h"
 #include "foundation/HP.h"
 #include "foundation/LibraryVersion.h"
 #include "refdata/StockRefData.h"
 #include "stock/StockRecords.h"
+#include "trading/MemberMap.h"
 
 using namespace Quintara;
 
@@ -104,7 +104,7 @@ int CStockApiImp::ReqOrderCancel(CStockReqOrderCancelField* f, int /*requestId*/
 // ---- the fill query (one per second) ----
 
 int CStockApiImp::ReqQryTrade(CStockQryTradeField* f, int requestId) {
-    if (!Throttled(m_lLastQryTrade, f->ErrorMsg)) return 0;
+    if (!Throttled(m_qryTradeThrottle, f->ErrorMsg)) return 0;
     const IntText id(requestId);
     NetInfo head;
     QueryHead(head, OrvikCode::FillStLs, id);
@@ -113,12 +113,12 @@ int CStockApiImp::ReqQryTrade(CStockQryTradeField* f, int requestId) {
     return SendResult(SendMessage(head, body), f->ErrorMsg);
 }
 
-// ---- reference data ----
+// ---- reference data (the requests' heads and bodies are in refdata/StockRefData) ----
 
 int CStockApiImp::ReqQryTick(CStockQryTickField* f, int requestId) {
     const IntText id(requestId);
     NetInfo head;
-    QueryHead(head, OrvikCode::UptiStLs, id);
+    StockRefData::TickQuery(head, id.View());
     return SendResult(SendMessage(head), f->ErrorMsg);
 }
 
@@ -128,19 +128,7 @@ int CStockApiImp::ReqQryInstrument(CStockQryInstrumentField* f, int requestId) {
     const IntText id(requestId);
     const IntText headField2(f->HeadField2);
     NetInfo head;
-    QueryHead(head, OrvikCode::ContStLs, id);
-    head.m_strField[1] = HP::FieldView(f->HeadField1);
-    head.m_strField[2] = headField2.View();
-    head.m_strField[5] = account;
     STOCK::ContractStockHK body;
-    StockRefData::FillInstrumentRequest(body);
-    body.m_item[0] = HP::FieldView(f->ExchangeNo);
+    StockRefData::InstrumentQuery(head, body, *f, id.View(), headField2.View(), account);
     return SendResult(SendMessage(head, body), f->ErrorMsg);
-}
-
-void CStockApiImp::OnCommandQryTick() {
-    DeliverTo<STOCK::UpperTick>(StockRefData::kQryTick, &IStockEvent::OnRspQryTick);
-}
-void CStockApiImp::OnCommandQryInstrument() {
-    DeliverTo<STOCK::ContractStockHK>(StockRefData::kQryInstrument, &IStockEvent::OnRspQryInstrument);
 }

@@ -3,13 +3,15 @@
 #include <cstddef>
 
 #include "QuintaraApi.h"
-#include "api/CTradingApi.h"
 #include "api/CommandTable.h"
-#include "api/MemberMap.h"
+#include "refdata/StockRefData.h"
 #include "stock/StockKind.h"
+#include "trading/CTradingApi.h"
+#include "trading/MemberMap.h"
 
 // The stock trading API object: what the stock kind adds to the trading layer (its orders, the
-// tick, fill and instrument queries) and its dispatch table.
+// tick, fill and instrument queries) and its dispatch table. The reference-data queries' heads,
+// bodies and answers are in refdata/StockRefData.
 class CStockApiImp final
     : public CTradingApi<Quintara::CStockApi, Quintara::IStockEvent, Quintara::CStockRspInfoField, StockKind> {
 public:
@@ -32,8 +34,6 @@ private:
     // Handlers of the stock-only answers (receive thread).
     void OnCommandLoginHK() { DeliverLoginAnswer(); }
     void OnCommandFilledStockHK() { DeliverFilled(); }
-    void OnCommandQryTick();
-    void OnCommandQryInstrument();
 
 public:
     // The dispatcher's table: the first row whose code the received code selects handles it.
@@ -58,7 +58,7 @@ public:
         {OrvikCode::AccoStHK, &CStockApiImp::OnCommandPushCapital},
         {OrvikCode::FillStHK, &CStockApiImp::OnCommandFilledStockHK},
         {OrvikCode::MODIFYPW, &CStockApiImp::OnCommandPasswordUpdate},
-        {OrvikCode::UptiStLs, &CStockApiImp::OnCommandQryTick},
+        {OrvikCode::UptiStLs, &CStockApiImp::OnAnswer<StockRefData::TickAnswer>},
         {OrvikCode::OrdeStLs, &CStockApiImp::OnCommandQryOrder},
         {OrvikCode::FillStLs, &CStockApiImp::OnCommandQryTrade},
         {OrvikCode::AccoStLs, &CStockApiImp::OnCommandQryCapital},
@@ -66,7 +66,7 @@ public:
         {OrvikCode::HoldStLs, &CStockApiImp::OnCommandQryPosition},
         {OrvikCode::ExchStLs, &CStockApiImp::OnCommandQryExchange},
         {OrvikCode::CRNYLIST, &CStockApiImp::OnCommandQryCurrency},
-        {OrvikCode::ContStLs, &CStockApiImp::OnCommandQryInstrument},
+        {OrvikCode::ContStLs, &CStockApiImp::OnAnswer<StockRefData::InstrumentAnswer>},
     };
 };
 

@@ -4,12 +4,12 @@
 
 #include "QuintaraApi.h"
 #include "api/AnswerDelivery.h"
-#include "api/TradingAnswers.h"
-#include "api/TradingRecords.h"
 #include "foundation/ErrorCatalogue.h"
 #include "secure/OrvikCode.h"
 #include "stock/StockAnswers.h"
 #include "stock/StockRecords.h"
+#include "trading/TradingAnswers.h"
+#include "trading/TradingRecords.h"
 
 class CStockApiImp;
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "api/TradingRecords.h"
 #include "secure/CRecord.h"
+#include "trading/TradingRecords.h"
 
 // Wire records of the stock API: field count and the minimum a received record needs.
 namespace STOCK {

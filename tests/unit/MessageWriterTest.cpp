@@ -8,9 +8,9 @@
 #include <string_view>
 #include <vector>
 
-#include "api/MemberMap.h"
 #include "foundation/HP.h"
 #include "secure/NetInfo.h"
+#include "trading/MemberMap.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "api/CQueryThrottle.h"
 #include "support/FakeClock.h"
+#include "trading/CQueryThrottle.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "api/CQueryThrottle.h"
+#include "trading/CQueryThrottle.h"
 
 bool CQueryThrottle::TryPass(const NetClock& clock) {
     for (;;) {

@@ -8,16 +8,18 @@
 
 #include "api/AnswerDelivery.h"
 #include "api/CApiObject.h"
-#include "api/CQueryThrottle.h"
-#include "api/CSharedText.h"
 #include "api/CStoredLogin.h"
-#include "api/TradingAnswers.h"
-#include "api/TradingRecords.h"
 #include "foundation/HP.h"
 #include "secure/CBodyParser.h"
 #include "secure/CHeadParser.h"
 #include "secure/NetInfo.h"
 #include "secure/OrvikCode.h"
+#include "trading/CQueryThrottle.h"
+#include "trading/CSharedText.h"
+#include "trading/TradingAnswers.h"
+#include "trading/TradingKindContract.h"
+#include "trading/TradingRecords.h"
+#include "trading/TradingRequests.h"
 
 // The request struct of a request operation `int (C::*)(TField*, int)` of a public class.
 template <class TOperation>
@@ -44,24 +46,14 @@ using DataOf = typename CallbackData<decltype(Callback)>::Type;
 // (and its re-send after a key exchange the server starts), the logout, the security verification
 // and password change, the order, capital and position queries, the version, currency and exchange
 // queries, and the handlers of every answer both kinds have. The kind class adds its orders and its
-// own queries; TKind says what differs:
-//
-//   using Api                        the kind's concrete class (with its dispatch table kCommands)
-//   kKindWord, kKind                 "Stock"/"Future" for the log; the kind code "1"/"0"
-//   Catalogue()                      the kind's error catalogue
-//   kLogin, kQryOrder, kQryCapital,  the command codes of the requests sent here
-//   kQryPosition, kQryExchange
-//   LoginRecord, kLoginInfo,         the login answer's record and its struct rows; the items that
-//   kVerifyStepItem,                 say "verification required" and "questions set"
-//   kSetAnswerStepItem
-//   OrderInsert, OrderModify,        AnswerOf<record, rules> of each answer whose record or rules
-//   SystemNo, OrderCancel, Filled,   differ between the kinds
-//   Capital, Position, QryOrder,
-//   QryTrade, QryCapital, QryPosition
+// own queries; TKind says what differs: its codes, its login answer's record and positions, and the
+// record and rules of each answer that differs between the kinds. TradingKindContract.h lists the
+// members TKind must have, and the compiler checks them (a missing or mistyped one is named).
 //
 // Threads: requests run on application threads; the handlers on the receive thread.
 template <class TPublic, class TSpi, class TRspInfo, class TKind>
 class CTradingApi : public CApiObject<TPublic, TSpi, TRspInfo> {
+    static_assert(TradingKindContract::Check<TKind>::value);
     using Base = CApiObject<TPublic, TSpi, TRspInfo>;
 
 public:
@@ -143,36 +135,31 @@ public:
     int ReqPasswordUpdate(RequestOf<&TPublic::ReqPasswordUpdate>* f, int requestId) override {
         const IntText id(requestId);
         NetInfo head;
-        head.m_strField[0] = OrvikCode::MODIFYPW;
-        head.m_strField[3] = TKind::kKind;
-        head.m_strField[10] = id.View();
         TradingRecords::ModifyClientPWS body;
-        body.m_item[0] = HP::FieldView(f->PwsField1);
-        body.m_item[1] = HP::FieldView(f->PwsField2);
-        body.m_item[2] = HP::FieldView(f->PwsField3);
+        TradingRequests::PasswordUpdate(head, body, TKind::kKind, id.View(), HP::FieldView(f->PwsField1),
+                                        HP::FieldView(f->PwsField2), HP::FieldView(f->PwsField3));
         return SendResult(this->SendMessage(head, body, kMaskAllGiven), f->ErrorMsg);
     }
 
     // ---- account queries (one per second per kind) ----
     int ReqQryOrder(RequestOf<&TPublic::ReqQryOrder>* f, int requestId) override {
-        if (!Throttled(m_lLastQryOrder, f->ErrorMsg)) return 0;
+        if (!Throttled(m_qryOrderThrottle, f->ErrorMsg)) return 0;
         const std::string account = m_strAccount.Get();
         const IntText id(requestId);
         NetInfo head;
-        QueryHead(head, TKind::kQryOrder, id);
-        head.m_strField[5] = account;
+        TradingRequests::AccountQueryHead(head, TKind::kQryOrder, TKind::kKind, account, id.View());
         TradingRecords::OrderSearchInfo body;
         body.m_item[0] = HP::FieldView(f->Item00);
         return SendResult(this->SendMessage(head, body), f->ErrorMsg);
     }
 
     int ReqQryCapital(RequestOf<&TPublic::ReqQryCapital>* f, int requestId) override {
-        if (!Throttled(m_lLastQryCapital, f->ErrorMsg)) return 0;
+        if (!Throttled(m_qryCapitalThrottle, f->ErrorMsg)) return 0;
         return SendResult(SendAccountQuery(TKind::kQryCapital, requestId), f->ErrorMsg);
     }
 
     int ReqQryPosition(RequestOf<&TPublic::ReqQryPosition>* f, int requestId) override {
-        if (!Throttled(m_lLastQryPosition, f->ErrorMsg)) return 0;
+        if (!Throttled(m_qryPositionThrottle, f->ErrorMsg)) return 0;
         return SendResult(SendAccountQuery(TKind::kQryPosition, requestId), f->ErrorMsg);
     }
 
@@ -192,11 +179,9 @@ public:
     int ReqQryVersion(RequestOf<&TPublic::ReqQryVersion>* f, int requestId) override {
         const IntText id(requestId);
         NetInfo head;
-        QueryHead(head, OrvikCode::GETVER01, id);
         TradingRecords::LoginInfo body;
-        body.m_item[0] = HP::FieldView(f->UserId);
-        body.m_item[1] = HP::FieldView(f->UserPwd);
-        body.m_item[2] = TKind::kKind;
+        TradingRequests::QryVersion(head, body, TKind::kKind, id.View(), HP::FieldView(f->UserId),
+                                    HP::FieldView(f->UserPwd));
         return SendResult(this->SendMessage(head, body, kMaskPassword), f->ErrorMsg);
     }
 
@@ -214,9 +199,7 @@ protected:
 
     // A head with the command, the kind code in field 8 and the request id in field 10.
     static void QueryHead(NetInfo& head, const char* code, const IntText& id) {
-        head.m_strField[0] = code;
-        head.m_strField[8] = TKind::kKind;
-        head.m_strField[10] = id.View();
+        TradingRequests::QueryHead(head, code, TKind::kKind, id.View());
     }
 
     // A throttled account query of one kind: refused within 1000 ms of the last accepted one.
@@ -241,6 +224,13 @@ protected:
     void OnCommandQryTrade() { Deliver<typename TKind::QryTrade>(&TSpi::OnRspQryTrade); }
     void OnCommandQryCapital() { Deliver<typename TKind::QryCapital>(&TSpi::OnRspQryCapital); }
     void OnCommandQryPosition() { Deliver<typename TKind::QryPosition>(&TSpi::OnRspQryPosition); }
+    // An answer described whole by AnswerTo<record, rules, callback> (the reference-data answers in
+    // refdata/); a dispatch row names OnAnswer<answer>.
+    template <class TAnswer>
+    void OnAnswer() {
+        this->template DeliverTo<typename TAnswer::Record>(TAnswer::kRules, TAnswer::kCallback);
+    }
+
     // The fill push; each kind's dispatcher names it after its command.
     void DeliverFilled() { Deliver<typename TKind::Filled>(&TSpi::OnPushFilled); }
 
@@ -322,10 +312,10 @@ protected:
 
     // The trading account learned from the last login answer; the account queries send it.
     CSharedText m_strAccount;
-    CQueryThrottle m_lLastQryOrder;
-    CQueryThrottle m_lLastQryTrade;
-    CQueryThrottle m_lLastQryCapital;
-    CQueryThrottle m_lLastQryPosition;
+    CQueryThrottle m_qryOrderThrottle;
+    CQueryThrottle m_qryTradeThrottle;
+    CQueryThrottle m_qryCapitalThrottle;
+    CQueryThrottle m_qryPositionThrottle;
 
 private:
     static constexpr const char* kHeartBeat = "GETTTIME@@@@@@@@@@&";
@@ -340,25 +330,12 @@ private:
         this->template DeliverTo<TRecord>(rules, Callback);
     }
 
-    // The login ("LOGINHK1" or "LOGIN001"): software name and version in head fields 1 and 2, "A"
-    // in 3, the author code in 4, the kind in 8; the body is user, password, kind, extra info and
-    // computer name, the password shown as "******" in the log.
+    // The kind's login (TradingRequests::Login), the password shown as "******" in the log.
     int SendLogin(const LoginValues& v, int requestId) {
         const IntText id(requestId);
         NetInfo head;
-        head.m_strField[0] = TKind::kLogin;
-        head.m_strField[1] = v.softwareName;
-        head.m_strField[2] = v.softwareVersion;
-        head.m_strField[3] = ApiType::SdkApi;
-        head.m_strField[4] = v.authorCode;
-        head.m_strField[8] = TKind::kKind;
-        head.m_strField[10] = id.View();
         TradingRecords::LoginInfo body;
-        body.m_item[0] = v.userId;
-        body.m_item[1] = v.userPwd;
-        body.m_item[2] = TKind::kKind;
-        body.m_item[3] = v.extraInfo;
-        body.m_item[4] = v.computerName;
+        TradingRequests::Login(head, body, v, TKind::kLogin, TKind::kKind, id.View());
         return this->SendMessage(head, body, kMaskPassword);
     }
 
@@ -367,8 +344,7 @@ private:
         const std::string account = m_strAccount.Get();
         const IntText id(requestId);
         NetInfo head;
-        QueryHead(head, code, id);
-        head.m_strField[5] = account;
+        TradingRequests::AccountQueryHead(head, code, TKind::kKind, account, id.View());
         return this->SendMessage(head);
     }
 
