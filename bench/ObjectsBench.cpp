@@ -120,6 +120,7 @@ void BM_MarketObjects(benchmark::State& state) {
         state.counters["fds_per_object"] = (Descriptors() - descriptorsBefore - static_cast<int>(count)) / n;
         for (auto _ : state) {
             std::vector<uint64_t> targets;
+            targets.reserve(links.size());
             for (auto& link : links) targets.push_back(link->sink.Quotes() + kQuotesPerObject);
             bool sent = true;
             for (size_t at = 0; at < stream.size() && sent; at += kPiece) {

@@ -114,6 +114,9 @@ public:
         // Past the payload room: what a writer of 16-byte blocks may write over beyond its text.
         static constexpr size_t kSlack = 16;
 
+        // The bytes are left as they are: a writer fills what it sends, and zero-filling 32 KiB for
+        // every request would cost more than writing the message.
+        // cppcheck-suppress uninitMemberVar
         OutFrame() {}
         uint8_t* Payload() { return m_bytes + kHeaderRoom; }
 

@@ -31,6 +31,8 @@ PayloadWriter<Write> PayloadFrom(Write write) {
 
 }  // namespace
 
+// The batch area is left unfilled: every batch is inflated into it before it is read.
+// cppcheck-suppress uninitMemberVar
 CCipherLayer::CCipherLayer() : m_spDecompress(std::make_shared<DecompressTool>()) {}
 
 CCipherLayer::~CCipherLayer() {
