@@ -244,14 +244,17 @@ class Pacer:
             return
         reason = errors.refusal(field.ErrorMsg)[0] if api is not None else "send_failed"
         with self._cond:
-            self._in_flight.pop(query.rid, None)
+            # Not in flight any more when the connection's end came meanwhile: queued again already.
+            flying = self._in_flight.pop(query.rid, None) is query
             if reason == "query_limit" and query.limited is not None:
                 # Sent past the session within the second: once more when the second is over.
                 self._last[query.limited] = accepted_at
-                self._queue.appendleft(query)
+                if flying:
+                    self._queue.appendleft(query)
                 return
             if reason in ("send_failed", "not_connected"):
-                self._queue.appendleft(query)
+                if flying:
+                    self._queue.appendleft(query)
                 self._held = query.generation
                 self._held_until = accepted_at + _HOLD
                 failed = True

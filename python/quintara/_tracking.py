@@ -68,8 +68,9 @@ class Order:
     """
 
     def __init__(self, local_no: str, system_no: Optional[str], final: FrozenSet[str], status: Optional[str],
-                 request: Optional[Dict[str, Any]] = None) -> None:
+                 request: Optional[Dict[str, Any]] = None, kind: str = "") -> None:
         request = request or {}
+        self._kind = kind
         self._final = final
         self._state = OrderState(local_no, system_no, status, 0, request.get("quantity"), request.get("price"),
                                  request.get("contract"), request.get("exchange"), request.get("side"), None)
@@ -80,6 +81,7 @@ class Order:
         if system_no:
             self._system_no_known.set_result(None)
         self._answers: List[Tuple[str, Pending[Any]]] = []  # modify/cancel waiting for their answer
+        self._sent: Optional[OrderState] = None  # as sent, until its event has gone out
 
     def __repr__(self) -> str:
         s = self._state
@@ -215,6 +217,10 @@ class Order:
             self._system_no_known.set_result(None)
         if self.is_done and not self._done.done():
             self._done.set_result(None)
+            if not state.system_no:  # nobody waits for a number that will never come
+                self._system_no_known.set_exception(QuintaraError(
+                    None, self._kind, f"Order {state.local_no} ended ({state.status}) without a system number",
+                    "", "order_done"))
         return True
 
     def _end_waits(self, error: QuintaraError) -> None:
@@ -228,9 +234,10 @@ class Order:
 class Book:
     """Orders, fills, positions and capital of one trading session."""
 
-    def __init__(self, final: FrozenSet[str], lock: threading.RLock) -> None:
+    def __init__(self, final: FrozenSet[str], lock: threading.RLock, kind: str = "") -> None:
         self.final = final
         self.lock = lock
+        self.kind = kind
         self.orders: Dict[str, Order] = {}  # LocalNo (or SystemNo for an order without one) -> Order
         self.by_system: Dict[str, Order] = {}
         self.fills: List[Any] = []
@@ -261,7 +268,7 @@ class Book:
             key = local_no or system_no
             if not key:
                 return None
-            order = Order(key, system_no, self.final, None)
+            order = Order(key, system_no, self.final, None, kind=self.kind)
             self.orders[key] = order
         if system_no and self.by_system.get(system_no) is not order:
             self.by_system[system_no] = order

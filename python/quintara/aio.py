@@ -303,9 +303,10 @@ class StockSession(_AioTrading):
     """A stock trading session for asyncio (arguments as session.StockSession)."""
 
     def __init__(self, address: str, user: str, password: str, *, fields: Union[None, str, FieldMap] = None,
-                 verify: Optional[Callable[[Verifier], Any]] = None, heartbeat: int = 30, **login: str) -> None:
+                 verify: Optional[Callable[[Verifier], Any]] = None, heartbeat: int = 30, log: Optional[str] = None,
+                 **login: str) -> None:
         super().__init__(_session.StockSession(address, user, password, fields=fields, verify=verify,
-                                               heartbeat=heartbeat, **login))
+                                               heartbeat=heartbeat, log=log, **login))
 
     async def query_ticks(self, timeout: Optional[float] = 10.0, **members: Any) -> List[Any]:
         return await self._ask("ticks", timeout, members)
@@ -315,9 +316,10 @@ class FutureSession(_AioTrading):
     """A futures trading session for asyncio (arguments as session.FutureSession)."""
 
     def __init__(self, address: str, user: str, password: str, *, fields: Union[None, str, FieldMap] = None,
-                 verify: Optional[Callable[[Verifier], Any]] = None, heartbeat: int = 30, **login: str) -> None:
+                 verify: Optional[Callable[[Verifier], Any]] = None, heartbeat: int = 30, log: Optional[str] = None,
+                 **login: str) -> None:
         super().__init__(_session.FutureSession(address, user, password, fields=fields, verify=verify,
-                                                heartbeat=heartbeat, **login))
+                                                heartbeat=heartbeat, log=log, **login))
 
     async def query_position_details(self, timeout: Optional[float] = 10.0) -> List[Any]:
         return await self._ask("position_details", timeout, {})
@@ -343,10 +345,10 @@ class MarketSession(_AioSession):
 
     def __init__(self, address: str, user: str, password: str, *, broker: str,
                  fields: Union[None, str, FieldMap] = None, heartbeat: int = 10, stale_after: float = 30.0,
-                 callback_buffer: int = 10000) -> None:
+                 callback_buffer: int = 10000, log: Optional[str] = None) -> None:
         super().__init__(_session.MarketSession(address, user, password, broker=broker, fields=fields,
                                                 heartbeat=heartbeat, stale_after=stale_after,
-                                                callback_buffer=callback_buffer))
+                                                callback_buffer=callback_buffer, log=log))
 
     @classmethod
     def _wrap(cls, core: "_session.MarketSession") -> "MarketSession":

@@ -81,11 +81,14 @@ class Event(typing.NamedTuple):
     "position", "capital" (data: the view, or the struct without a field map), "stale" (data: the
     subscribed contract that received nothing for the set time), "error" (data: a QuintaraError
     that no call of the application receives), "quote" (data: the quote; callbacks only).
-    error: for a state event, why (the disconnection's code, the refusal, the kick-out)."""
+    error: for a state event, why (the disconnection's code, the refusal, the kick-out); for an
+    order event, the server's refusal of the order."""
 
     kind: str
     data: Any
     error: Optional[QuintaraError] = None
+    #: For an order event, the order as this change left it (data is the live Order).
+    snapshot: Optional[OrderState] = None
 
 
 # ---------------------------------------------------------------- local order numbers
@@ -304,8 +307,9 @@ class _Session:
     _LOGIN = ""  # the login request struct
 
     def __init__(self, address: str, user: str, password: str, fields: Union[None, str, FieldMap],
-                 heartbeat: int, login: Dict[str, Any]) -> None:
+                 heartbeat: int, log: Optional[str], login: Dict[str, Any]) -> None:
         self._address = address
+        self._log_file = log
         self._user = user
         self._password = password
         self._fields: Optional[FieldMap] = _load_fields(fields) if isinstance(fields, str) else fields
@@ -387,7 +391,8 @@ class _Session:
         self._pacer.start(f"quintara-{self._KIND}-pacer")
 
     def _create(self) -> Any:
-        return getattr(getattr(_core, self._API), "Create" + self._API[1:])(False, "", "")
+        factory = getattr(getattr(_core, self._API), "Create" + self._API[1:])
+        return factory(self._log_file is not None, self._log_file or "", "")
 
     def _configure(self, api: Any) -> None:
         api.SetHeartBeatTimeout(self._heartbeat)
@@ -878,8 +883,9 @@ class _TradingSession(_Session):
     _QUERIES: Dict[str, _QueryKind] = {}
 
     def __init__(self, address: str, user: str, password: str, *, fields: Union[None, str, FieldMap] = None,
-                 verify: Optional[Callable[[Verifier], Any]] = None, heartbeat: int = 30, **login: str) -> None:
-        super().__init__(address, user, password, fields, heartbeat, login)
+                 verify: Optional[Callable[[Verifier], Any]] = None, heartbeat: int = 30, log: Optional[str] = None,
+                 **login: str) -> None:
+        super().__init__(address, user, password, fields, heartbeat, log, login)
         self._verify_hook = verify
         self._account = ""
         self._book: Optional[Book] = None
@@ -891,7 +897,7 @@ class _TradingSession(_Session):
             self._book = Book(finals(self._fields, [(self._struct("OrderField"), "order"),
                                                     (self._struct("OrderListField"), "order"),
                                                     (self._struct("OrderStatusField"), "order_status")]),
-                              self._lock)
+                              self._lock, self._KIND)
         allowed = set(self._struct("ReqUserLoginField")().to_dict()) - {"UserId", "UserPwd", "ErrorMsg"}
         unknown = set(login) - allowed
         if unknown:
@@ -1072,8 +1078,9 @@ class _TradingSession(_Session):
                 for view in views:
                     order = book.apply_order(view, "catch_up")
                     if order is not None:
-                        changed.append(Event("order", order))
-                changed += [Event("order", o) for o in book.mark_lost(views)]
+                        changed += self._order_events(order)
+                for lost in book.mark_lost(views):
+                    changed += self._order_events(lost)
             elif name == "fills":
                 for view in views:
                     new, order = book.apply_fill(view)
@@ -1082,7 +1089,7 @@ class _TradingSession(_Session):
                         if getattr(view, "fill_id", None) is None:
                             changed.append(Event("error", _no_fill_id(self._KIND)))
                     if order is not None:
-                        changed.append(Event("order", order))
+                        changed += self._order_events(order)
             elif name == "capital":
                 changed += [Event("capital", v) for v in book.set_capital(views)]
             else:
@@ -1135,7 +1142,7 @@ class _TradingSession(_Session):
             if order is None:
                 self._emit_error(error)
             else:
-                self._emit(Event("order", order, error))
+                self._emit_all(self._order_events(order, error))
             return
         self._order_record(data, "order", "answer")
 
@@ -1148,7 +1155,7 @@ class _TradingSession(_Session):
         with self._lock:
             order = book.apply_order(view, source)
         if order is not None:
-            self._emit(Event("order", order))
+            self._emit_all(self._order_events(order))
         return order
 
     def _on_status(self, data: Any, code: int, text: str) -> None:
@@ -1183,6 +1190,25 @@ class _TradingSession(_Session):
         else:
             pending.set_result(order)
 
+    def _order_events(self, order: Order, error: Optional[QuintaraError] = None) -> List[Event]:
+        """The events of a change of an order (worker thread): the order's "sent" event first when
+        nobody has seen it yet, then the change with the order as it left it."""
+        events = []
+        sent, order._sent = order._sent, None
+        if sent is not None:
+            events.append(Event("order", order, None, sent))
+        events.append(Event("order", order, error, order.snapshot()))
+        return events
+
+    def _on_sent(self, order: Order) -> None:
+        sent, order._sent = order._sent, None
+        if sent is not None:
+            self._emit(Event("order", order, None, sent))
+
+    def _emit_all(self, events: List[Event]) -> None:
+        for event in events:
+            self._emit(event)
+
     def _on_modify(self, data: Any, code: int, text: str) -> None:
         self._answer("modify", data, code, text)
 
@@ -1204,7 +1230,7 @@ class _TradingSession(_Session):
             if getattr(view, "fill_id", None) is None:
                 self._emit_error(_no_fill_id(self._KIND))
         if order is not None:
-            self._emit(Event("order", order))
+            self._emit_all(self._order_events(order))
 
     def _on_capital(self, data: Any, code: int, text: str) -> None:
         view = self._record(data, code, text, "capital")
@@ -1267,11 +1293,12 @@ class _TradingSession(_Session):
                 named.setdefault(name, value)
         field = fmap.make(self._struct("ReqOrderInsertField"), "order_request", local_no=local_no, **named)
         order = Order(local_no, None, book.final, SENT,
-                      {k: named.get(k) for k in ("quantity", "price", "contract", "exchange", "side")})
+                      {k: named.get(k) for k in ("quantity", "price", "contract", "exchange", "side")}, self._KIND)
         with self._lock:
             if local_no in book.orders:
                 raise ValueError(f"LocalNo {local_no!r} is in use by another order")
             order._history.append(OrderUpdate(time.time(), SENT, SENT, 0, order.quantity, order.price))
+            order._sent = order.snapshot()
             book.add_sent(order)  # before sending: its answer may come first
         api = self._api
         if api is None or api.ReqOrderInsert(field, 0) == 0:
@@ -1283,7 +1310,7 @@ class _TradingSession(_Session):
             if error.reason in ("send_failed", "not_connected"):
                 self._on_send_failed()
             raise error
-        self._emit(Event("order", order))
+        self._put(("sent", order))  # its event, before any of its answer's (the worker's order)
         return order
 
     def _send_change(self, tag: str, order: Order, named: Dict[str, Any]) -> Pending[Any]:
@@ -1428,11 +1455,13 @@ def _no_fill_id(kind: str) -> QuintaraError:
 class StockSession(_TradingSession):
     """A stock trading session (CStockApi): see the module documentation.
 
-    StockSession(address, user, password, *, fields=None, verify=None, heartbeat=30, **login):
-    `fields` a field map (a preset name such as "quintara-sim", a path, or a FieldMap), needed for
-    orders and tracked state; `verify(verifier)` answers a security verification demand; heartbeat
-    the seconds without traffic after which the library sends a heartbeat (30 to 86400); `login`
-    the other members of the login request by their C++ names (ComputerName=..., AuthorCode=...).
+    StockSession(address, user, password, *, fields=None, verify=None, heartbeat=30, log=None,
+    **login): `fields` a field map (a preset name such as "quintara-sim", a path, or a FieldMap),
+    needed for orders and tracked state; `verify(verifier)` answers a security verification demand;
+    `heartbeat` the seconds without traffic after which the library sends a heartbeat (30 to
+    86400); `log` a file name for the library's daily log (./CoreLog/yyyymmdd/; None: no log);
+    `login` the other members of the login request by their C++ names (ComputerName=...,
+    AuthorCode=...).
     """
 
     _KIND = "stock"
@@ -1570,17 +1599,19 @@ class MarketSession(_Session):
     """A quote session (CMarketApi): see the module documentation.
 
     MarketSession(address, user, password, *, broker, fields=None, heartbeat=10, stale_after=30.0,
-    callback_buffer=10000): `broker` the BrokerIDForMarketPrice of the login; `fields` the field
-    map (quotes and latest() by name); `stale_after` seconds without a quote of a subscribed
-    contract, while connected, after which a "stale" event says so."""
+    callback_buffer=10000, log=None): `broker` the BrokerIDForMarketPrice of the login; `fields` the
+    field map (quotes and latest() by name); `stale_after` seconds without a quote of a subscribed
+    contract, while connected, after which a "stale" event says so; `callback_buffer` the quotes
+    held for callbacks of "quote" events; `log` as StockSession (one line per quote: mind the
+    disk)."""
 
     _KIND = "market"
     _API = "CMarketApi"
 
     def __init__(self, address: str, user: str, password: str, *, broker: str,
                  fields: Union[None, str, FieldMap] = None, heartbeat: int = 10, stale_after: float = 30.0,
-                 callback_buffer: int = 10000) -> None:
-        super().__init__(address, user, password, fields, heartbeat, {"BrokerIDForMarketPrice": broker})
+                 callback_buffer: int = 10000, log: Optional[str] = None) -> None:
+        super().__init__(address, user, password, fields, heartbeat, log, {"BrokerIDForMarketPrice": broker})
         self._stale_after = stale_after
         self._callback_buffer = callback_buffer
         self._latest: Dict[str, List[Any]] = {}  # "A,B" -> [full, Y after it, M, time] (receive thread)
@@ -1596,7 +1627,7 @@ class MarketSession(_Session):
         return _market_spi(self)
 
     def _create(self) -> Any:
-        return _core.CMarketApi.CreateMarketApi(False, "")
+        return _core.CMarketApi.CreateMarketApi(self._log_file is not None, self._log_file or "")
 
     def _configure(self, api: Any) -> None:
         api.SetHeartBeatTimeout(self._heartbeat, True)
