@@ -1571,7 +1571,8 @@ def _market_spi(session: "MarketSession") -> Any:
         else:
             entry[0] = data
             entry[1] = None
-        entry[3] = monotonic()
+        # A busy feed gets no heartbeats: its quotes are what shows the connection alive.
+        entry[3] = session._activity = monotonic()
         for channel in session._quote_channels:
             channel.put_quote(key, data)
 

@@ -426,6 +426,21 @@ def test_latest_merges_the_updates_into_the_last_full_quote(named):
     assert getattr(s.latest("HKEX,00700"), "last_price" if named else "Item06") in (382.0, "382.0")
 
 
+@pytest.mark.parametrize("quotes, state", [(True, "ready"), (False, "forced_out")], ids=["quotes", "silence"])
+def test_a_stream_of_quotes_counts_as_a_live_connection(quotes, state):
+    # A busy feed has no heartbeats (the library sends one only after idle seconds): the quotes
+    # themselves must keep the session from taking the connection for a silent forced logout.
+    s = MarketSession("tcp://127.0.0.1:1", "demo", "demo123", broker="DEMO")
+    spi = s._make_spi()  # fed as the receive thread feeds it
+    s._connected, s._state = True, "ready"
+    s._activity = time.monotonic() - 1000  # nothing but quotes for a long time
+    if quotes:
+        spi.OnRspMarketData(quintara.CMarketMarketDataField(Item00="HKEX", Item01="00700", RecordType="F"),
+                            quintara.CMarketRspInfoField(), 0, False)
+    s._tick(time.monotonic())
+    assert s.state == state
+
+
 def test_a_subscribed_contract_that_receives_nothing_goes_stale(new_sim, opened):
     sim = new_sim()
     s = opened(MarketSession(sim.market, "demo", "demo123", broker="DEMO", stale_after=2).start())
