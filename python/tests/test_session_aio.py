@@ -105,8 +105,9 @@ def test_a_sleeping_consumer_keeps_memory_bounded_while_quotes_are_read():
     async def scenario():
         server = QuoteServer(repeat=50)
         try:
-            s = aio.MarketSession(server.address, "demo", "demo123", broker="DEMO").start()
-            stream = s.quotes(buffer=100)
+            s = aio.MarketSession(server.address, "demo", "demo123", broker="DEMO")
+            stream = s.quotes(buffer=100)  # before start(): the server writes at once
+            s.start()
             loop = asyncio.get_running_loop()
             deadline = loop.time() + 120
             while stream.skipped < 100000 - 200:  # the loop sleeps; the receive thread reads on
