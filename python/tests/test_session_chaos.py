@@ -1,8 +1,8 @@
 """Chaos: a simulator that drops every connection 5 seconds after accepting it (the library
 reconnects 10 seconds later) and, on top, cuts the first two futures catch-ups at their fill query.
-A stock and a futures session trade through it for a minute: orders at prices that fill as the
-price wanders (some while the connection is down, so that only the catch-up tells), changes and
-cancellations of some. Then every order is brought to an end, and a fresh query and the tracked
+A stock and a futures session trade through it for a minute, and on until an order of each has
+filled while the connection was down (so that only the catch-up told): orders at prices that fill
+as the price wanders, changes and cancellations of some. Then every order is brought to an end, and a fresh query and the tracked
 state must agree exactly: the same fills, each once; the same orders with the same statuses and
 filled quantities; the same positions.
 
@@ -23,6 +23,7 @@ pytestmark = pytest.mark.chaos
 
 TRADING = 60.0  # seconds of trading
 RECONNECT = 45.0
+EXTRA = 120.0  # seconds of trading more, at most, until a fill came only through a catch-up
 SPECS = {
     "stock": dict(cls=StockSession, exchange="HKEX", contract="00700", tick=0.2, lot=100, sides="B", market="S"),
     "future": dict(cls=FutureSession, exchange="HKEX", contract="MHI2612", tick=1.0, lot=1, sides="BS", market="D"),
@@ -51,6 +52,13 @@ def server_state(s):
 
 def tracked_state(s):
     return snapshot(s, s.orders.values(), s.fills, s.positions.items())
+
+
+def filled_by_catch_up(s):
+    """The orders whose fills the session learnt only from a catch-up (filled while disconnected)."""
+    return [o for o in s.orders.values()
+            if any(h.source == "catch_up" and h.filled_quantity > prev.filled_quantity
+                   for prev, h in zip(o.history, o.history[1:]))]
 
 
 class Trader:
@@ -125,8 +133,11 @@ class Trader:
             s.cancel_order(rng.choice(open_orders))
 
     def run(self, until):
+        """Trades until `until`, and on (up to EXTRA seconds more) until an order has filled while
+        the connection was down: the walk of the price decides when that happens."""
         try:
-            while time.monotonic() < until:
+            while time.monotonic() < until or (not filled_by_catch_up(self.session) and
+                                               time.monotonic() < until + EXTRA):
                 if not self.session.wait_ready(RECONNECT):
                     continue
                 try:
@@ -171,7 +182,7 @@ def test_tracked_state_matches_the_server_after_a_minute_of_dropped_connections(
         for thread in threads:
             thread.start()
         for thread in threads:
-            thread.join(TRADING + 6 * RECONNECT)
+            thread.join(TRADING + EXTRA + 6 * RECONNECT)
         for t in traders:
             assert t.error is None, (t.kind, repr(t.error))
             s = t.session
@@ -181,9 +192,7 @@ def test_tracked_state_matches_the_server_after_a_minute_of_dropped_connections(
             assert tracked == server, t.kind
             assert len(server[0]) == len(set(server[0]))
             # The run did what it is meant to: orders, fills, and fills that only a catch-up told.
-            caught_up = [o for o in s.orders.values()
-                         if any(h.source == "catch_up" and h.filled_quantity > prev.filled_quantity
-                                for prev, h in zip(o.history, o.history[1:]))]
+            caught_up = filled_by_catch_up(s)
             statuses = collections.Counter(o.status for o in t.mine)
             rejected = collections.Counter(o.error.code for o in t.mine if o.error is not None)
             print(f"\n{t.kind}: {len(t.mine)} orders {dict(statuses)} (rejected: {dict(rejected)}), "
