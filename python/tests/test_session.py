@@ -63,6 +63,11 @@ def states_of(s):
     return seen
 
 
+def recorded(seen, state, count=1):
+    """Waits until the callback (which runs behind the session) has recorded `state` `count` times."""
+    return wait_until(lambda: seen.count(state) >= count, WAIT)
+
+
 def market_order(s, kind, side="B", lots=2):
     spec = KINDS[kind][2]
     return s.place_order(exchange=spec["exchange"], contract=spec["contract"], side=side,
@@ -191,7 +196,7 @@ def test_a_verification_demand_goes_to_the_hook(hook, outcome, new_sim, opened):
     seen = states_of(s)
     s.start()
     if outcome == "ready":
-        assert s.wait_ready(WAIT)
+        assert s.wait_ready(WAIT) and recorded(seen, "ready")
         assert "verifying" in seen and s.account == "VER001"
         return
     with pytest.raises(errors.QuintaraError) as failed:
@@ -294,7 +299,7 @@ def test_queries_cut_off_or_asked_while_disconnected_are_answered_after_the_next
     thread.join(RECONNECT)
     assert exchanges and all(type(e).__name__ == "CFutureExchangeField" for e in exchanges)
     assert len(asked_while_down) == 1 and asked_while_down[0]
-    assert sim.logged("recv EXCHANGE ") == 2 and seen.count("ready") == 2
+    assert sim.logged("recv EXCHANGE ") == 2 and recorded(seen, "ready", 2) and seen.count("ready") == 2
 
 
 # ---- the catch-up
@@ -339,7 +344,7 @@ def test_a_catch_up_cut_in_the_middle_starts_again_whole(new_sim, opened):
     s = opened(FutureSession(sim.future, "demo", "demo123", fields="quintara-sim"))
     seen = states_of(s)
     s.start()
-    assert s.wait_ready(RECONNECT)
+    assert s.wait_ready(RECONNECT) and recorded(seen, "ready")
     assert seen.index("disconnected") < seen.index("ready")  # never ready on half a catch-up
     assert seen.count("syncing") == 2
     assert sim.logged("recv ORDERLST ") == 2 and sim.logged("recv FILLLIST ") == 2  # whole, again
