@@ -133,12 +133,15 @@ def test_a_second_login_kicks_the_first_out(new_sim):
     async def scenario():
         first = aio.FutureSession(sim.future, "demo", "demo123").start()
         second = aio.FutureSession(sim.future, "demo", "demo123")
+        events = first.events()
         try:
             assert await first.wait_ready(WAIT)
             second.start()
             assert await second.wait_ready(WAIT)
+            # The second can be ready before the first has had the kick-out: wait for it.
+            assert await next_event(events, "state", "forced_out")
             with pytest.raises(errors.QuintaraError) as kicked:
-                await first.wait_ready(WAIT)  # wakes on the change to forced_out
+                await first.wait_ready(WAIT)
             with pytest.raises(errors.QuintaraError) as query:
                 await first.query_capital()
             assert await second.query_capital()
