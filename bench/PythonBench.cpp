@@ -17,6 +17,7 @@
 #include "AllocCounter.h"
 #include "BenchStreams.h"
 #include "Bindings.h"
+#include "EmbeddedPython.h"
 #include "market/CMarketApiImp.h"
 
 namespace py = pybind11;
@@ -56,23 +57,9 @@ void Feed(CAsynSocket& api, const std::string& stream) {
     }
 }
 
-// The interpreter, started once and kept for the life of the process; this thread holds its lock
-// outside the timed feeds. The binding code is registered as `quintara._core` before the package is
-// imported, so the package's `from . import _core` finds it and loads nothing from the disk.
-void StartPython() {
-    static const bool started = [] {
-        py::initialize_interpreter();
-        static py::module_::module_def definition;
-        auto core = py::module_::create_extension_module("quintara._core", nullptr, &definition);
-        QuintaraPython::DefineModule(core);
-        auto sys = py::module_::import("sys");
-        sys.attr("modules")["quintara._core"] = core;
-        sys.attr("path").attr("insert")(0, QUINTARA_PYTHON_PACKAGE_PARENT);
-        py::module_::import("quintara");
-        return true;
-    }();
-    (void)started;
-}
+// The interpreter, started once and kept for the life of the process (EmbeddedPython.h); this
+// thread holds its lock outside the timed feeds.
+void StartPython() { StartEmbeddedPython(); }
 
 void BM_PythonQuotes(benchmark::State& state) {
     static const std::string stream = BenchStreams::Framed(kQuotes, BenchStreams::FullQuote);

@@ -96,6 +96,10 @@ const RowInfo kRows[] = {
      Against::Rate, "BM_QuoteFull/log:0", nullptr},
     {"BM_PythonQuotes/members:66", "full quotes into Python, all members read", "quotes", "items_per_second",
      Against::Rate, "BM_QuoteFull/log:0", nullptr},
+    {"BM_SessionQuotes/real_time", "MarketSession into asyncio, wall clock", "quotes", "items_per_second",
+     Against::Rate, "BM_PythonCallbackWall/real_time", nullptr},
+    {"BM_PythonCallbackWall/real_time", "  limit: raw Python callback, wall clock", "quotes", "items_per_second",
+     Against::None, nullptr, nullptr},
 };
 
 // What a goal compares.
@@ -145,6 +149,7 @@ const Goal kGoals[] = {
      nullptr},
     {"Python, one member read: rate / C++ in process", "BM_PythonQuotes/members:1", Check::MinRatio, 0.5, nullptr},
     {"Python, one member read: allocations", "BM_PythonQuotes/members:1", Check::NoAllocations, 0, nullptr},
+    {"MarketSession to asyncio / raw Python callback", "BM_SessionQuotes/real_time", Check::MinRatio, 0.25, nullptr},
 };
 
 const RowInfo* FindRow(const std::string& name) {

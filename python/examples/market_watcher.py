@@ -1,180 +1,125 @@
 #!/usr/bin/env python3
-"""A market watcher: logs in to the market server, subscribes to two stocks and one future, and
-shows their quotes as a table that refreshes in place (on a terminal) or as one line per quote
-(when the output is a file or a pipe). Also prints the trade dates and the broker queue of one
-stock.
+"""A market watcher on asyncio sessions (quintara.aio): subscribes to two stocks and one future and
+shows their quotes, as a table refreshed in place on a terminal or as one line per quote
+otherwise; prints the trade dates and the broker queue of one stock. With --stock it also trades:
+a stock session buys one lot of Tencent at market and reports the fill and the position.
 
-After every reconnection it logs in again (from OnConnect) and, once the login answer has come,
-subscribes again from the main thread: a subscription request pauses the calling thread for 100 ms,
-which inside a callback would hold up every quote behind it.
+Sessions keep themselves going: after every reconnection they log in again, and the market session
+subscribes again to everything wanted (from a thread of its own: each subscription request pauses
+its sender for 100 ms, which the event loop never waits for). The quote stream holds a bounded
+number of quotes and keeps the newest per contract when the reader falls behind; latest() gives a
+contract's last full quote with the updates since merged in.
 
-usage: market_watcher.py ADDRESS [QUOTES [USER PASSWORD]] [--log]
+usage: market_watcher.py ADDRESS [QUOTES [USER PASSWORD]] [--stock ADDRESS] [--log] [--fields MAP]
   ADDRESS   the market server, e.g. tcp://127.0.0.1:17602 (quintara-sim prints it at start)
   QUOTES    stop after this many quotes (default 0: run until Ctrl-C)
   USER      default "demo", PASSWORD default "demo123" (the simulator's demo user)
+  --stock   the stock server: buy one lot of HKEX 00700 there once the first quote came
   --log     write the library's log (./CoreLog/yyyymmdd/market_watcher.log; one line per quote)
-Exits 0 when QUOTES quotes arrived within 30 seconds (or after Ctrl-C), 1 otherwise.
-
-The meaning of the ItemNN members is fixed by the server; the positions used here are those of
-quintara-sim (tools/sim/README.md, "Field map").
+  --fields  the field map of the server (default: the preset quintara-sim, the simulator's)
+Exits 0 when QUOTES quotes arrived (and the purchase was seen) within 60 seconds, or after Ctrl-C.
 """
 
 import argparse
+import asyncio
 import sys
-import threading
-import time
+from typing import Any, List, Optional
 
-import quintara
+from quintara import aio
+from quintara.errors import QuintaraError
 
-
-class Row:
-    """What the table shows of one contract, kept from its full quote and updated by 'Y' and 'M'
-    records."""
-
-    def __init__(self):
-        self.name = self.currency = self.last = self.bid = self.ask = ""
-        self.high = self.low = self.volume = ""
-        self.status = "T"
+WANTED = {"S": ["HKEX,00700", "NASD,AAPL"], "D": ["HKEX,HSI2612"]}
 
 
-class MarketWatcher(quintara.IMarketEvent):
-    def __init__(self, api, user, password, wanted):
-        self.api = api
-        self.user = user
-        self.password = password
-        self.wanted = wanted
-        self.table = sys.stdout.isatty()
-        self.rows = {}  # touched on the receive thread only
-        self.received = 0
-        # Shared with the main thread.
-        self.changed = threading.Condition()
-        self.logins = 0  # successful login answers
-        self.finished = False
-        self.ok = False
+def row(q: Any) -> str:
+    return (f"{q.exchange} {q.contract:<7} {q.name or '':<22} last {q.last_price or '':<10} bid {q.bid or '':<10} "
+            f"ask {q.ask or '':<10} volume {q.volume or ''}")
 
-    def run(self, seconds):
-        """Main thread: subscribes after every login answer (again after a reconnection) and waits
-        until the wanted number of quotes arrived or a step failed (True when all went well), for at
-        most `seconds` (None: until then or Ctrl-C)."""
-        deadline = None if seconds is None else time.monotonic() + seconds
-        subscribed_for = 0
-        while True:
-            left = None if deadline is None else deadline - time.monotonic()
-            with self.changed:
-                self.changed.wait_for(lambda: self.finished or self.logins != subscribed_for, left)
-                if self.finished:
-                    return self.ok
-                logins = self.logins
-            if logins == subscribed_for:  # the time is up
+
+async def report(market: aio.MarketSession, user: str) -> None:
+    """Connection changes as they come (the session deals with them itself)."""
+    async for event in market.events():
+        if event.kind == "state" and event.data == "ready":
+            print(f"[market] logged in as {user}")
+        elif event.kind == "state" and event.data == "disconnected" and event.error is not None:
+            print(f"[market] disconnected ({event.error.code})")
+        elif event.kind in ("stale", "error"):
+            print(f"[market] {event.kind}: {event.data}")
+
+
+async def buy_one_lot(address: str, user: str, password: str, fields: str) -> bool:
+    """A stock session of its own: one lot of Tencent at market."""
+    async with aio.StockSession(address, user, password, fields=fields) as stock:
+        if not await stock.wait_ready(60):
+            return False
+        print(f"[stock] logged in as {user}, account {stock.account}")
+        order = await stock.place_order(exchange="HKEX", contract="00700", side="B", quantity=100, order_type="M")
+        print(f"[stock] order placed: buy 100 HKEX 00700, local no {order.local_no}")
+        if not await order.done(60):
+            return False
+        for fill in order.fills:
+            print(f"[stock] filled: buy {fill.quantity} {fill.exchange} {fill.contract} @ {fill.price:g} "
+                  f"{fill.currency}, fill no {fill.fill_id}")
+        print(f"[stock] order status: {order.system_no} {order.status}, filled {order.filled_quantity} of "
+              f"{order.quantity}")
+        for p in await stock.query_positions():
+            print(f"[stock] position {p.exchange} {p.contract}: held {p.quantity}, market value {p.market_value:.2f}")
+        return order.status == "Filled"
+
+
+async def watch(args: argparse.Namespace) -> bool:
+    table = sys.stdout.isatty()
+    async with aio.MarketSession(args.address, args.user, args.password, broker="DEMO", fields=args.fields,
+                                 log="market_watcher.log" if args.log else None) as market:
+        reporter = asyncio.ensure_future(report(market, args.user))
+        quotes = market.quotes()
+        if not await market.wait_ready(60):
+            return False
+        for market_type, contracts in WANTED.items():
+            await market.subscribe(contracts, market_type)
+        for exchange, date in sorted(market.trade_dates.items()):
+            print(f"[market] trade date {exchange}: {date}")
+        for b in await market.query_broker_data("HKEX,00700"):
+            print(f"[market] brokers {b.BrokerData}")
+        buyer: Optional["asyncio.Future[bool]"] = None
+        received = 0
+        while args.quotes == 0 or received < args.quotes:
+            q = await quotes.get(60)
+            if q is None:
                 return False
-            subscribed_for = logins
-            self.subscribe_all()
-
-    # Called on the library's receive thread after every (re)connection: log in again.
-    def OnConnect(self):
-        print("[market] connected")
-        f = quintara.CMarketReqUserLoginField(UserId=self.user, UserPwd=self.password, BrokerIDForMarketPrice="DEMO")
-        if self.api.ReqUserLogin(f, 1) == 0:
-            self.fail("login refused: " + f.ErrorMsg)
-
-    def OnDisconnect(self, error_code):
-        print(f"[market] disconnected ({error_code})")
-
-    # The library repeats nothing after a reconnection: the main thread subscribes again after every
-    # login answer.
-    def OnRspUserLogin(self, rsp_info, request_id, is_last):
-        if rsp_info.ErrorID != 0:
-            return self.fail(f"login failed: {rsp_info.ErrorID} {rsp_info.ErrorMsg}")
-        print(f"[market] logged in as {self.user}")
-        with self.changed:
-            self.logins += 1
-            self.changed.notify_all()
-
-    def OnPushTradeDate(self, data, rsp_info, request_id, is_last):
-        print(f"[market] trade date {data.Key}: {data.Value}")
-
-    def OnRspBrokerData(self, data, rsp_info, request_id, is_last):
-        print(f"[market] brokers {data.BrokerData}")
-
-    def OnRspMarketData(self, data, rsp_info, request_id, is_last):
-        if rsp_info.ErrorID != 0:
-            return self.fail(f"subscription failed: {rsp_info.ErrorID} {rsp_info.ErrorMsg}")
-        key = f"{data.Item00} {data.Item01}"
-        row = self.rows.setdefault(key, Row())
-        kind = data.RecordType
-        if kind == "Y":  # trade update
-            row.last, row.bid, row.ask = data.Item06, data.Item13, data.Item14
-            row.volume, row.high, row.low = data.Item59, data.Item61, data.Item62
-        elif kind == "M":  # trading status
-            row.status = data.Item37
-        else:  # full quote
-            row.name, row.currency, row.last = data.Item02, data.Item03, data.Item06
-            row.bid, row.ask = data.DepthA1, data.DepthC1
-            row.high, row.low, row.volume = data.Item08, data.Item09, data.Item10
-        self.received += 1
-        if self.table:
-            self.draw()
-        else:
-            print(f"[market] quote {kind or '?'} {key:<12} {row.name:<22} last {row.last:<10} bid {row.bid:<10} "
-                  f"ask {row.ask:<10} volume {row.volume}")
-        if 0 < self.wanted <= self.received:
-            self.finish(True)
-
-    def subscribe_all(self):
-        """Main thread, after each login answer: the subscriptions the server dropped with the old
-        connection, and the broker queue of one stock."""
-        self.subscribe("S", ["00700,HKEX", "AAPL,NASD"])
-        self.subscribe("D", ["HSI2612,HKEX"])
-        b = quintara.CMarketReqBrokerDataField(BrokerKey="HKEX,00700")
-        if self.api.ReqBrokerData(b, 2) == 0:
-            self.fail("broker request refused: " + b.ErrorMsg)
-
-    def subscribe(self, market_type, contracts):
-        f = quintara.CMarketReqMarketDataField(MarketType=market_type, SubscribeAction="1", Contracts=contracts)
-        if self.api.ReqMarketData(f, 3) == 0:
-            self.fail("subscription refused: " + f.ErrorMsg)
-
-    def draw(self):
-        """Redraws the whole table from the top left corner of the terminal."""
-        lines = ["\x1b[H\x1b[2J" + f"{'contract':<14} {'name':<24} {'ccy':<4} {'last':>10} {'bid':>10} {'ask':>10} "
-                 f"{'high':>10} {'low':>10} {'volume':>12} status"]
-        for key, r in sorted(self.rows.items()):
-            lines.append(f"{key:<14} {r.name:<24} {r.currency:<4} {r.last:>10} {r.bid:>10} {r.ask:>10} "
-                         f"{r.high:>10} {r.low:>10} {r.volume:>12} {r.status}")
-        lines.append(f"\n{self.received} quotes received (Ctrl-C to stop)")
-        print("\n".join(lines), flush=True)
-
-    def fail(self, why):
-        print(f"[market] error: {why}")
-        self.finish(False)
-
-    def finish(self, ok):
-        with self.changed:
-            if not self.finished:
-                self.ok = ok
-                self.finished = True
-                self.changed.notify_all()
+            received += 1
+            if args.stock and buyer is None:
+                buyer = asyncio.ensure_future(buy_one_lot(args.stock, args.user, args.password, args.fields))
+            merged = market.latest(f"{q.exchange},{q.contract}")  # the full quote, updates merged in
+            if table:
+                lines: List[str] = ["\x1b[H\x1b[2J" + f"{received} quotes, {quotes.skipped} skipped (Ctrl-C to stop)"]
+                for contracts in WANTED.values():
+                    lines += [row(m) for m in map(market.latest, contracts) if m is not None]
+                print("\n".join(lines), flush=True)
+            else:
+                print(f"[market] quote {q.record_type} {row(merged)}")
+        bought = await buyer if buyer is not None else True
+        reporter.cancel()
+        return bought
 
 
-def main():
-    parser = argparse.ArgumentParser(description="Shows quotes from a market server.")
+def main() -> int:
+    parser = argparse.ArgumentParser(description="Shows quotes from a market server (asyncio sessions).")
     parser.add_argument("address")
     parser.add_argument("quotes", nargs="?", type=int, default=0)
     parser.add_argument("user", nargs="?", default="demo")
     parser.add_argument("password", nargs="?", default="demo123")
+    parser.add_argument("--stock", help="the stock server: buy one lot of HKEX 00700 there")
     parser.add_argument("--log", action="store_true", help="write the library's log")
+    parser.add_argument("--fields", default="quintara-sim", help="the server's field map: a preset or a path")
     args = parser.parse_args()
-
-    with quintara.CMarketApi.CreateMarketApi(args.log, "market_watcher.log") as api:
-        watcher = MarketWatcher(api, args.user, args.password, args.quotes)
-        api.RegisterSpi(watcher)
-        api.RegisterNameServer(args.address)
-        api.Init()
-        try:
-            ok = watcher.run(30 if args.quotes > 0 else None)
-        except KeyboardInterrupt:
-            ok = True
-    # Leaving the `with` block released the object: no callback runs any more.
+    try:
+        ok = asyncio.run(asyncio.wait_for(watch(args), 60) if args.quotes else watch(args))
+    except KeyboardInterrupt:
+        ok = True  # the sessions were closed on the way out
+    except (QuintaraError, asyncio.TimeoutError) as e:
+        print(f"[market] error: {e!r}")
+        ok = False
     print(f"[market] {'done' if ok else 'FAILED'}")
     return 0 if ok else 1
 

@@ -28,19 +28,23 @@ if os.environ.get("QUINTARA_SIM"):
 
 def pytest_addoption(parser):
     parser.addoption("--long", action="store_true", help="also run the tests marked long (minutes)")
+    parser.addoption("--chaos", action="store_true", help="also run the tests marked chaos (minutes)")
 
 
 def pytest_configure(config):
     config.addinivalue_line("markers", "long: a test that takes long; runs only with --long")
+    config.addinivalue_line("markers", "chaos: sessions against a server that keeps dropping connections; "
+                                       "runs only with --chaos")
 
 
 def pytest_collection_modifyitems(config, items):
-    if config.getoption("--long"):
-        return
-    skip = pytest.mark.skip(reason="long; runs with --long")
-    for item in items:
-        if "long" in item.keywords:
-            item.add_marker(skip)
+    for marker in ("long", "chaos"):
+        if config.getoption("--" + marker):
+            continue
+        skip = pytest.mark.skip(reason=f"{marker}; runs with --{marker}")
+        for item in items:
+            if marker in item.keywords:
+                item.add_marker(skip)
 
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -88,6 +92,11 @@ class Sim:
         self.process.terminate()
         self.process.wait(10)
         self.log.close()
+
+    def logged(self, text):
+        """How many lines of the simulator's log so far hold `text`."""
+        with open(self.log.name) as f:
+            return sum(text in line for line in f)
 
 
 def start_sim(tmp_path_factory, *args):

@@ -177,14 +177,14 @@ def test_the_futures_example_trades_by_name(sim, tmp_path):
     done = subprocess.run(example("futures_trader.py") + [sim.future], capture_output=True, text=True, timeout=90,
                           cwd=tmp_path)
     assert done.returncode == 0, done.stdout + done.stderr
-    for pattern in [r"^\[futures\] reconcile: [0-9]+ fills on the server$",
-                    r"^\[futures\] order placed: buy 1 HKEX HSI2612, local no L[0-9]+, system no F[0-9]+$",
+    for pattern in [r"^\[futures\] reconcile: [0-9]+ orders, [0-9]+ fills on the server$",
+                    r"^\[futures\] order placed: buy 1 HKEX HSI2612, local no [0-9A-Z]+$",
                     r"^\[futures\] filled: buy 1 HKEX HSI2612 @ [0-9]+ HKD, fill no T[0-9]+$",
-                    r"^\[futures\] order status: (F[0-9]+) Filled, filled 1 of 1, remaining 0$",
+                    r"^\[futures\] order status: F[0-9]+ Filled, filled 1 of 1$",
                     r"^\[futures\] capital HKD: cash [0-9.]+, available [0-9.]+, margin [1-9][0-9.]+",
                     r"^\[futures\] position HKEX HSI2612: long [1-9][0-9]*, short 0, net [1-9]",
                     r"^\[futures\] position query HKEX HSI2612: net [1-9][0-9]*, last [1-9][0-9.]+",
-                    r"^\[futures\] logged out \(0\)$", r"^\[futures\] done$"]:
+                    r"^\[futures\] logged out \(closed\)$", r"^\[futures\] done$"]:
         assert re.search(pattern, done.stdout, re.M), (pattern, done.stdout)
 
 

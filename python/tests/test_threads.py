@@ -242,24 +242,17 @@ def run_example(name, *args, cwd):
 
 
 def test_examples_against_the_simulator(sim, tmp_path):
-    out = run_example("stock_trader.py", sim.stock, cwd=tmp_path)
-    for pattern in [r"^\[stock\] logged in as demo, account DEMO001$",
-                    r"^\[stock\] order placed: .*system no S[0-9]+$",
-                    r"^\[stock\] filled: buy 100 HKEX 00700 @ [0-9.]+ HKD",
-                    r"^\[stock\] order status: S[0-9]+ Filled, filled 100 of 100, remaining 0$",
-                    r"^\[stock\] capital HKD: cash [0-9.]+",
-                    r"^\[stock\] position HKEX 00700: held 100",
-                    r"^\[stock\] capital query HKD: cash [0-9.]+",
-                    r"^\[stock\] position query HKEX 00700 TENCENT: held 100",
-                    r"^\[stock\] logged out \(0\)$"]:
-        assert re.search(pattern, out, re.M), (pattern, out)
-    out = run_example("market_watcher.py", sim.market, "15", "--log", cwd=tmp_path)
+    out = run_example("market_watcher.py", sim.market, "15", "--stock", sim.stock, "--log", cwd=tmp_path)
     for pattern in [r"^\[market\] logged in as demo$",
                     r"^\[market\] trade date HKEX: [0-9]{8}$",
                     r"^\[market\] brokers HKEX,00700\|B:",
                     r"^\[market\] quote F HKEX 00700 +TENCENT +last [0-9.]+ +bid [0-9.]+ +ask [0-9.]+",
                     r"^\[market\] quote F HKEX HSI2612 ",
-                    r"^\[market\] quote Y ",
+                    r"^\[market\] quote Y HKEX [0-9A-Z]+ +[A-Z]",  # an update merged into its full quote
+                    r"^\[stock\] logged in as demo, account DEMO001$",
+                    r"^\[stock\] filled: buy 100 HKEX 00700 @ [0-9.]+ HKD, fill no T[0-9]+$",
+                    r"^\[stock\] order status: S[0-9]+ Filled, filled 100 of 100$",
+                    r"^\[stock\] position HKEX 00700: held [1-9][0-9]*00, market value [0-9.]+$",
                     r"^\[market\] done$"]:
         assert re.search(pattern, out, re.M), (pattern, out)
     logs = [os.path.join(d, f) for d, _, files in os.walk(tmp_path / "CoreLog") for f in files]

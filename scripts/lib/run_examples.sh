@@ -8,8 +8,8 @@
 #                 WORK_DIR/sim.log)
 # Prints the transcript of each program, then one summary line per step. Exits 0 when every
 # expected step appeared, 1 otherwise. Used by scripts/demo.sh and by the "examples" test.
-# With QUINTARA_PYTHONPATH set to the folder of the Python package quintara, the Python futures
-# trader and market watcher (python/examples/) run too, the watcher also against the dropping server.
+# With QUINTARA_PYTHONPATH set to the folder of the Python package quintara, the Python examples
+# (python/examples/, on sessions) run too, also against the dropping server.
 set -uo pipefail
 
 sim=$1 bin=$2 work=$3
@@ -137,19 +137,22 @@ run_python() {
 if [ -n "${QUINTARA_PYTHONPATH:-}" ]; then
     run_python python-futures-trader.out futures_trader.py "$future"
     t=python-futures-trader.out
-    check $t "python futures: reconciled after the login" '^\[futures\] reconcile: [0-9]+ fills on the server$'
-    check $t "python futures: order placed by name" '^\[futures\] order placed: buy 1 HKEX HSI2612, local no L[0-9]+, system no F[0-9]+$'
+    check $t "python futures: caught up after the login" '^\[futures\] reconcile: [0-9]+ orders, [0-9]+ fills on the server$'
+    check $t "python futures: order placed by name" '^\[futures\] order placed: buy 1 HKEX HSI2612, local no [0-9A-Z]+$'
     check $t "python futures: filled, read by name" '^\[futures\] filled: buy 1 HKEX HSI2612 @ [0-9.]+ HKD'
-    check $t "python futures: order status Filled" '^\[futures\] order status: F[0-9]+ Filled, filled 1 of 1, remaining 0$'
+    check $t "python futures: order status Filled" '^\[futures\] order status: F[0-9]+ Filled, filled 1 of 1$'
     check $t "python futures: position pushed" '^\[futures\] position HKEX HSI2612: long [0-9]+, short 0'
     check $t "python futures: total position query" '^\[futures\] position query HKEX HSI2612: net [0-9]+'
-    check $t "python futures: logged out" '^\[futures\] logged out \(0\)$'
+    check $t "python futures: logged out" '^\[futures\] logged out \(closed\)$'
 
-    run_python python-market-watcher.out market_watcher.py "$market" 15
+    run_python python-market-watcher.out market_watcher.py "$market" 15 --stock "$stock"
     t=python-market-watcher.out
     check $t "python market: logged in" '^\[market\] logged in as demo$'
+    check $t "python market: trade dates" '^\[market\] trade date HKEX: [0-9]{8}$'
     check $t "python market: full quotes with depth" '^\[market\] quote F HKEX 00700 +TENCENT +last [0-9.]+ +bid [0-9.]+'
-    check $t "python market: quote updates" '^\[market\] quote Y '
+    check $t "python market: quote updates merged" '^\[market\] quote Y HKEX [0-9A-Z]+ +[A-Z]'
+    check $t "python stock: bought one lot at market" '^\[stock\] order status: S[0-9]+ Filled, filled 100 of 100$'
+    check $t "python stock: position queried" '^\[stock\] position HKEX 00700: held [1-9]'
 fi
 
 stop_sim
@@ -177,6 +180,9 @@ resubscribed $t "market: logged in and subscribed again after the reconnection"
 if [ -n "${QUINTARA_PYTHONPATH:-}" ]; then
     run_python python-market-watcher.out market_watcher.py "$market" 20
     resubscribed python-market-watcher.out "python market: logged in and subscribed again after the reconnection"
+    # The session logs in again and catches up by itself: the order ends filled whenever the drops come.
+    run_python python-futures-trader.out futures_trader.py "$future"
+    check python-futures-trader.out "python futures: filled across dropped connections" '^\[futures\] done$'
 fi
 stop_sim
 

@@ -84,6 +84,7 @@ public:
     bool loggedIn = false;
     bool verified = false;  // passed the security verification on this connection
     bool closeAfterFlush = false;
+    bool dropNow = false;      // --drop-on: closed once the input at hand has been read, unanswered
     bool loginSent = false;    // a login request arrived (any answer): the connection is not idle
     bool replayEnded = false;  // the replay's end marker was queued to this connection
     int deferredLoginId = -1;  // request id of a plain login dropped during the key exchange

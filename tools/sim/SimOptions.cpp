@@ -16,6 +16,8 @@ const char* SimOptions::Usage() {
            "  --strict-encryption       refuse plain messages on a connection once its session key is on\n"
            "  --drop-after SECONDS      close each connection SECONDS after it was accepted\n"
            "  --force-logout-after S    send FORCE_LOGOUT S seconds after a connection was accepted\n"
+           "  --drop-on CODE[:N]        close a connection, without answering, when it sends a message\n"
+           "                            with command code CODE, the first N times (default 1)\n"
            "  --login-timeout S         close a connection that sent no login request within S seconds\n"
            "                            (default 60)\n"
            "  --stall-timeout S         close a client that took no byte of its pending output for S\n"
@@ -67,6 +69,24 @@ bool SimOptions::Parse(int argc, char** argv, std::string& error) {
                              : arg == "--stall-timeout" ? stallTimeout
                                                         : forceLogoutAfter;
             target = number;
+            ++i;
+        } else if (arg == "--drop-on") {
+            const std::string text = value != nullptr ? value : "";
+            const size_t colon = text.find(':');
+            dropOnCode = text.substr(0, colon);
+            dropOnCount = 1;
+            if (colon != std::string::npos) {
+                const std::string count = text.substr(colon + 1);
+                if (!CommandLine::ReadNumber(count.c_str(), 1, 1000000, number) || number != std::floor(number)) {
+                    error = "--drop-on needs CODE or CODE:N with N a whole number from 1 to 1000000";
+                    return false;
+                }
+                dropOnCount = static_cast<int>(number);
+            }
+            if (dropOnCode.empty() || dropOnCode.size() > 32 || dropOnCode.find('@') != std::string::npos) {
+                error = "--drop-on needs a command code (at most 32 characters, no '@'), optionally :N";
+                return false;
+            }
             ++i;
         } else if (arg == "--users") {
             if (value == nullptr || *value == '\0') {

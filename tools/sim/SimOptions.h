@@ -11,6 +11,8 @@ struct SimOptions {
     bool strictEncryption = false;  // once a connection's session key is on, plain messages are refused
     double dropAfter = 0;           // close each connection this many seconds after it was accepted
     double forceLogoutAfter = 0;    // send FORCE_LOGOUT this many seconds after a connection was accepted
+    std::string dropOnCode;         // close a connection, unanswered, when it sends this command ...
+    int dropOnCount = 0;            // ... the first this many times
     double loginTimeout = 60;       // close a connection that sent no login request within this many seconds
     double stallTimeout = 30;       // close a client that took no byte of its pending output for this long
     std::string usersFile;          // more users, one per line

@@ -45,7 +45,8 @@ SimServer::SimServer(const SimOptions& options, UserBook& users)
       m_futureBook(true, m_feed),
       m_stockDesk(TradeProtocol::Stock(), users, m_stockBook, m_connections, options.compress),
       m_futureDesk(TradeProtocol::Futures(), users, m_futureBook, m_connections, options.compress),
-      m_marketDesk(users, m_feed, m_connections, options.compress, !options.replayFile.empty()) {
+      m_marketDesk(users, m_feed, m_connections, options.compress, !options.replayFile.empty()),
+      m_iDropsLeft(options.dropOnCount) {
     if (!options.replayFile.empty()) m_replay = std::make_unique<ReplayFeed>(options.replayFile, options.speed);
 }
 
@@ -133,7 +134,15 @@ bool SimServer::Receive(int fd, const char* data, size_t length) {
     SimConnection& c = *it->second;
     std::vector<std::string> payloads;
     const bool open = c.Feed(data, length, payloads);
-    for (const auto& p : payloads) OnPayload(c, p);
+    for (const auto& p : payloads) {
+        OnPayload(c, p);
+        if (!c.dropNow) continue;
+        // --drop-on: what was answered before still goes out if it can; the rest is not read.
+        c.Flush();
+        c.WriteOutput(Now());
+        Close(fd, "--drop-on " + m_options.dropOnCode);
+        return false;
+    }
     if (open) return true;
     Close(fd, "more than " + std::to_string(SimConnection::kMaxInput) + " bytes of input without a whole frame");
     return false;
@@ -204,6 +213,11 @@ void SimServer::OnMessage(SimConnection& c, const std::string& text) {
         line += " user=" + std::string(body.substr(0, std::min<size_t>(body.find('@'), 64)));
     SimLog(line);
     if (code == "LOGINHK1" || code == "LOGIN001") c.loginSent = true;
+    if (m_iDropsLeft > 0 && code == m_options.dropOnCode) {
+        --m_iDropsLeft;
+        c.dropNow = true;
+        return;
+    }
 
     if (code == "GETTTIME" || code == "TEST001") {
         c.Send("TEST0001@@@@@@@@@@&");

@@ -71,6 +71,7 @@ private:
     int m_listen[3] = {-1, -1, -1};
     int m_port[3] = {0, 0, 0};
     int m_iNextId = 1;
+    int m_iDropsLeft = 0;  // --drop-on: connections still to close on the code
     double m_dNextPrice = 0;
     double m_dNextMatch = 0;
 };
