@@ -186,6 +186,16 @@ bool CAsynSocket::ConnectServer() {
     return true;
 }
 
+// The read found the connection lost. A request sent by another thread while this one waits for
+// the send lock in CloseSocket clears the error code when its send succeeds (the peer's close is
+// not yet known to the sender), so the code is set again once the socket is closed: the loop must
+// end now, not sit on a closed socket until a heartbeat fails.
+void CAsynSocket::LoseConnection(int64_t errorCode) {
+    m_lErrorCode = errorCode;
+    CloseSocket();
+    m_lErrorCode = errorCode;
+}
+
 void CAsynSocket::CloseSocket() {
     std::lock_guard<std::mutex> lock(m_mtxSend);
     const int fd = m_iSocket.exchange(-1);
@@ -294,13 +304,11 @@ void CAsynSocket::ReceiveData() {
                         m_lErrorCode = 0;
                         m_lLastActiveTime = Clock().NowUs();
                     } else {
-                        m_lErrorCode = 4003;
-                        CloseSocket();
+                        LoseConnection(4003);
                     }
                 } else if (room > 0) {
-                    m_lErrorCode = 4004;
                     m_lSocketErrno = readErrno;
-                    CloseSocket();
+                    LoseConnection(4004);
                 }
                 if (m_lErrorCode.load() != 0) throw NetException{"接收异常"};
             }

@@ -178,6 +178,7 @@ public:
 
 protected:
     bool AllocateReceiveBuffer();
+    void LoseConnection(int64_t errorCode);  // sets the code, closes the socket, sets the code again
     void CloseSocket();  // shuts m_iSocket down, closes it under the send lock, sets it to -1
 
     // The object's clock and timing values (see UseTimingForTest).
