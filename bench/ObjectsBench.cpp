@@ -21,7 +21,7 @@
 #include "MarketCounter.h"
 #include "QuintaraApi.h"
 #include "kit/FakeServer.h"
-#include "net/NetTiming.h"
+#include "market/CMarketApiImp.h"
 
 using namespace Quintara;
 
@@ -78,10 +78,6 @@ struct Connection {
 void BM_MarketObjects(benchmark::State& state) {
     const auto count = static_cast<size_t>(state.range(0));
     const std::string& stream = Stream();
-    NetTimingValues t;  // objects created one after the other need not wait for each other
-    t.createSpacingSec = 0;
-    t.createWaitMs = 0;
-    NetTiming::ForTest(t);
     std::vector<std::unique_ptr<Connection>> links;
     for (size_t i = 0; i < count; ++i) {
         links.push_back(std::make_unique<Connection>());
@@ -96,7 +92,7 @@ void BM_MarketObjects(benchmark::State& state) {
     const int descriptorsBefore = Descriptors();
     bool ready = true;
     for (auto& link : links) {
-        link->api = CMarketApi::CreateMarketApi(false, "bench-objects.log");
+        link->api = CMarketApiImp::Create(false, "bench-objects.log", BenchLoopback::QuickCreation());
         link->api->RegisterSpi(&link->sink);
         link->api->RegisterNameServer(link->server.Address().c_str());
         link->api->Init();
@@ -141,7 +137,6 @@ void BM_MarketObjects(benchmark::State& state) {
     for (auto& link : links) {
         if (link->api != nullptr) link->api->Release();
     }
-    NetTiming::Reset();
 }
 BENCHMARK(BM_MarketObjects)->ArgName("objects")->Arg(1)->Arg(16)->Arg(64)->UseRealTime();
 

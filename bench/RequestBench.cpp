@@ -23,7 +23,7 @@
 #include "QuintaraApi.h"
 #include "StockCounter.h"
 #include "net/CAsynSocket.h"
-#include "net/NetTiming.h"
+#include "stock/CStockApiImp.h"
 #include "kit/FakeServer.h"
 
 using namespace Quintara;
@@ -56,11 +56,7 @@ void FillOrder(CStockReqOrderInsertField& f) {
 class ConnectedStock {
 public:
     ConnectedStock(FakeServer& server, StockCounter& sink) {
-        NetTimingValues t;  // objects created one after the other need not wait for each other
-        t.createSpacingSec = 0;
-        t.createWaitMs = 0;
-        NetTiming::ForTest(t);
-        m_pApi = CStockApi::CreateStockApi(false, "bench-stock.log", "CoreLog");
+        m_pApi = CStockApiImp::Create(false, "bench-stock.log", "CoreLog", BenchLoopback::QuickCreation());
         m_pApi->RegisterSpi(&sink);
         m_pApi->RegisterNameServer(server.Address().c_str());
         m_pApi->Init();
@@ -70,7 +66,6 @@ public:
     }
     ~ConnectedStock() {
         m_pApi->Release();
-        NetTiming::Reset();
     }
     ConnectedStock(const ConnectedStock&) = delete;
     ConnectedStock& operator=(const ConnectedStock&) = delete;

@@ -16,7 +16,7 @@
 template <class TApi, class TSink>
 class DispatchHarness {
 public:
-    DispatchHarness() : m_pApi(new TApi()) {
+    DispatchHarness() : m_pApi(new TApi(Platform::Real())) {
         FUZZ_EXPECT(m_pApi->InitForTest());
         m_pApi->RegisterSpi(&m_sink);
     }

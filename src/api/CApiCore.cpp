@@ -16,8 +16,8 @@ constexpr size_t kMessageCapacity = CAsynSocket::OutFrame::kPayloadRoom;
 
 }  // namespace
 
-CApiCore::CApiCore(const ErrorMap& catalogue, const char* heartBeat)
-    : m_catalogue(catalogue), m_pHeartBeat(heartBeat) {}
+CApiCore::CApiCore(const Platform& platform, const ErrorMap& catalogue, const char* heartBeat)
+    : CCipherLayer(platform), m_catalogue(catalogue), m_pHeartBeat(heartBeat) {}
 
 CApiCore::~CApiCore() = default;
 

@@ -27,20 +27,20 @@ const DataRules kTradeDate{false, MakeTable(kTradeDateRows), {}, 0, "", false};
 }  // namespace
 
 CMarketApi* CMarketApi::CreateMarketApi(bool writeLog, const char* logFile) {
-    auto* api = new CMarketApiImp();
-    api->SetUpMarketLog(writeLog, logFile);
-    return api;
+    return CMarketApiImp::Create(writeLog, logFile);
 }
 
 const char* CMarketApi::GetVersion() {
     return kQuintaraVersion;
 }
 
-CMarketApiImp::CMarketApiImp() : CApiObject(MARKET::_error, kHeartBeat) {}
-
-void CMarketApiImp::SetUpMarketLog(bool writeLog, const char* logFile) {
-    SetUpLog(writeLog, logFile, nullptr, false, "Market");
+CMarketApiImp* CMarketApiImp::Create(bool writeLog, const char* logFile, const Platform& platform) {
+    auto* api = new CMarketApiImp(platform);
+    api->SetUpLog(writeLog, logFile, nullptr, false, "Market");
+    return api;
 }
+
+CMarketApiImp::CMarketApiImp(const Platform& platform) : CApiObject(platform, MARKET::_error, kHeartBeat) {}
 
 void CMarketApiImp::SetHeartBeatTimeout(int seconds, bool check) {
     SetHeartBeat(seconds, Timing().heartbeatMinMarket, check);

@@ -17,9 +17,10 @@
 class CMarketApiImp final
     : public CApiObject<Quintara::CMarketApi, Quintara::IMarketEvent, Quintara::CMarketRspInfoField> {
 public:
-    CMarketApiImp();
-    // Factory steps of the market object's log: always the default folder, kind word "Market".
-    void SetUpMarketLog(bool writeLog, const char* logFile);
+    // The factory: the object with its log set up (always the default folder, kind word "Market"),
+    // reading `platform` (which must outlive it) for its time and timing.
+    static CMarketApiImp* Create(bool writeLog, const char* logFile, const Platform& platform = Platform::Real());
+    explicit CMarketApiImp(const Platform& platform);
 
     void SetHeartBeatTimeout(int seconds, bool check) override;
 

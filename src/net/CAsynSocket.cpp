@@ -16,7 +16,6 @@
 #include <ctime>
 
 #include "net/FrameScanner.h"
-#include "net/NetTiming.h"
 
 std::atomic<int64_t> CAsynSocket::m_iTimeCreate{0};
 
@@ -46,7 +45,7 @@ void RunEvent(CLogFile& log, F&& event) {
 
 }  // namespace
 
-CAsynSocket::CAsynSocket() = default;
+CAsynSocket::CAsynSocket(const Platform& platform) : CLogFile(platform) {}
 
 CAsynSocket::~CAsynSocket() {
     if (m_pThread && m_pThread->joinable()) {
@@ -62,9 +61,8 @@ CAsynSocket::~CAsynSocket() {
     CloseSocket();
 }
 
-void CAsynSocket::UseTimingForTest(const NetClock& clock, const NetTimingValues& values) {
-    m_pClock = &clock;
-    m_ownTiming = values;
+void CAsynSocket::MarkLoginAnswered() {
+    ChangeLink([](Liveness::Link& link) { Liveness::LoginAnswered(link); });
 }
 
 void CAsynSocket::SetHeartBeatSettings(int64_t timeoutSec, bool check) {
@@ -107,7 +105,7 @@ void CAsynSocket::RegisterServer(const std::string& address) {
 
 bool CAsynSocket::CreateInstance() {
     m_bStop = false;
-    const NetTimingValues timing = Timing();
+    const TimingValues timing = Timing();
     // The spacing is kept across all objects of the process, so it reads the real clock.
     const int64_t now = static_cast<int64_t>(time(nullptr));
     if (now - m_iTimeCreate.load() < timing.createSpacingSec) {
@@ -181,7 +179,8 @@ bool CAsynSocket::ConnectServer() {
     const auto* b = reinterpret_cast<const unsigned char*>(&local.sin_addr.s_addr);
     std::snprintf(text, sizeof text, "LocalIP = %d.%d.%d.%d:%d", b[0], b[1], b[2], b[3], ntohs(local.sin_port));
     RecordLinkLog(text);
-    m_lConnectTime = Clock().NowUs();
+    const int64_t now = Clock().NowUs();
+    ChangeLink([now](Liveness::Link& link) { Liveness::Connected(link, now); });
     return true;
 }
 
@@ -194,20 +193,18 @@ void CAsynSocket::CloseSocket() {
 int CAsynSocket::ThreadProc() {
     for (;;) {
         if (m_bStop) {
-            m_bLoginReplied = false;
+            ChangeLink([](Liveness::Link& link) { Liveness::Attempting(link); });
             m_bStop = false;
             m_bConnected = false;
             m_lErrorCode = 0;
             m_lSocketErrno = 0;
             m_lReconnectCount = 0;
-            m_lLastActiveTime = 0;
             return 0;
         }
         m_lErrorCode = 0;
         m_lSocketErrno = 0;
-        m_lLastActiveTime = 0;
         m_bConnected = false;
-        m_bLoginReplied = false;
+        ChangeLink([](Liveness::Link& link) { Liveness::Attempting(link); });
         OnResetSystem();
         if (ConnectServer() && !m_bStop) {
             m_bConnected = true;
@@ -227,15 +224,11 @@ int CAsynSocket::ThreadProc() {
 }
 
 Liveness::Link CAsynSocket::LinkNow() const {
-    Liveness::Link link;
-    link.loginAnswered = m_bLoginReplied;
-    link.connectedUs = m_lConnectTime;
-    link.lastActiveUs = m_lLastActiveTime;
-    link.heartBeatsLeft = m_lHeartBeatLeft;
-    return link;
+    std::lock_guard<std::mutex> lock(m_mtxLink);
+    return m_link;
 }
 
-Liveness::Settings CAsynSocket::LivenessSettings(const NetTimingValues& timing) const {
+Liveness::Settings CAsynSocket::LivenessSettings(const TimingValues& timing) const {
     Liveness::Settings settings;
     settings.heartBeatTimeoutSec = m_lHeartBeatTimeout.load();
     settings.heartBeatCheck = m_bHeartBeatCheck.load();
@@ -245,13 +238,14 @@ Liveness::Settings CAsynSocket::LivenessSettings(const NetTimingValues& timing) 
 
 void CAsynSocket::ReceiveData() {
     try {
-        m_lLastActiveTime = Clock().NowUs();
+        const int64_t start = Clock().NowUs();
+        ChangeLink([start](Liveness::Link& link) { Liveness::Active(link, start); });
         m_nReadTail = 0;
         bool readAgain = false;  // the last read was large: read before waiting
         for (;;) {
             if (m_bStop) return;
             const int fd = m_iSocket.load();
-            const NetTimingValues timing = Timing();
+            const TimingValues timing = Timing();
             const int64_t waitMs = timing.selectWaitMs;
             int ready = 0;
             int waitErrno = 0;
@@ -291,7 +285,8 @@ void CAsynSocket::ReceiveData() {
                     m_lSocketErrno = readErrno;
                     if (Transient(readErrno)) {
                         m_lErrorCode = 0;
-                        m_lLastActiveTime = Clock().NowUs();
+                        const int64_t when = Clock().NowUs();
+                        ChangeLink([when](Liveness::Link& link) { Liveness::Active(link, when); });
                     } else {
                         m_lErrorCode = 4003;
                         CloseSocket();
@@ -309,12 +304,11 @@ void CAsynSocket::ReceiveData() {
                 case Liveness::Action::Nothing:
                     break;
                 case Liveness::Action::SendHeartBeat: {
-                    m_lLastActiveTime = now;
+                    ChangeLink([&step, now](Liveness::Link& link) { Liveness::HeartBeatSent(link, step, now); });
                     OnSendHeartBeat();
                     if (step.counted) {
                         const int64_t idle = step.idleSeconds;
                         RunEvent(*this, [this, idle] { OnSocketHeartBeat(idle); });
-                        m_lHeartBeatLeft.Decrement();
                     }
                     break;
                 }
@@ -366,8 +360,8 @@ bool CAsynSocket::HandleReceived(size_t n) {
         return false;
     }
     ClearErrors();
-    m_lHeartBeatLeft = Liveness::kHeartBeatAllowance;
-    m_lLastActiveTime = Clock().NowUs();
+    const int64_t now = Clock().NowUs();
+    ChangeLink([now](Liveness::Link& link) { Liveness::DataSeen(link, now); });
     m_bufRecv.SetLength(m_bufRecv.Length() + static_cast<int64_t>(n));
     try {
         OnProcessRecv();
@@ -503,8 +497,8 @@ int CAsynSocket::SendLocked(const iovec* parts, int partCount, size_t total) {
         // time is up the connection is given up (4005) and the connection cycle reconnects.
         // A stop request (Release) ends the wait at once. This bounds a blocking wait, so it reads
         // the real clock whatever clock the object's protocol logic reads.
-        if (deadline == 0) deadline = NetClock::Real().NowMs() + Timing().sendCompleteMs;
-        const int64_t left = deadline - NetClock::Real().NowMs();
+        if (deadline == 0) deadline = Platform::Real().NowMs() + Timing().sendCompleteMs;
+        const int64_t left = deadline - Platform::Real().NowMs();
         if (left <= 0 || m_bStop) {
             failure = 1;
             sendErrno = ETIMEDOUT;
@@ -516,7 +510,8 @@ int CAsynSocket::SendLocked(const iovec* parts, int partCount, size_t total) {
     if (failure == 0) {
         // Cleared only when set: a store to a shared atomic costs more than the send's other work.
         ClearErrors();
-        m_lLastActiveTime = Clock().NowUs();
+        const int64_t now = Clock().NowUs();
+        ChangeLink([now](Liveness::Link& link) { Liveness::Active(link, now); });
         return static_cast<int>(total);
     }
     m_lSocketErrno = sendErrno;

@@ -8,17 +8,13 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
-#include <optional>
 #include <string>
 #include <thread>
 
 #include "foundation/CDynBuffer.h"
 #include "foundation/CLockBool.h"
-#include "foundation/CLockLong.h"
 #include "foundation/CLogFile.h"
 #include "net/Liveness.h"
-#include "net/NetClock.h"
-#include "net/NetTiming.h"
 
 // Thrown inside the receive loop to end a connection; never leaves ReceiveData.
 struct NetException {
@@ -42,9 +38,10 @@ struct NetException {
 // OnSocketHeartBeat or the message handling) is logged as "客户代码异常" and dropped.
 //
 // Time: the liveness rules (Liveness::Next) and the link's times read the object's clock, and the
-// waits read the object's timing values; by default the real clock and the process-wide values
-// (the production constants: NetTiming). The layers above change the connection's state only
-// through the operations below (MarkLoginAnswered, SetHeartBeatSettings, ...).
+// waits read the object's timing values, both from the Platform the object was made with (the
+// real clock and the production constants unless a test hands in its own). The layers above
+// change the connection's state only through the operations below (MarkLoginAnswered,
+// SetHeartBeatSettings, ...).
 //
 // A derived class must stop the receive thread (StopReceiveThread) in its own destructor: the
 // thread calls its overrides, which are gone once this destructor runs.
@@ -56,7 +53,7 @@ public:
     // Received anywhere in the byte stream, this text ends the receive thread for good.
     static constexpr const char* kForcedLogout = "FORCE_LOGOUT";
 
-    CAsynSocket();
+    explicit CAsynSocket(const Platform& platform = Platform::Real());
     ~CAsynSocket() override;
 
     // "scheme://a.b.c.d:port"; anything else leaves the address unchanged (see the .cpp).
@@ -148,17 +145,12 @@ public:
 
     // A login answer arrived on this connection: the login wait ends and the heartbeats start.
     // Cleared again at every new connection.
-    void MarkLoginAnswered() { m_bLoginReplied = true; }
+    void MarkLoginAnswered();
     // The heartbeat timeout (whole idle seconds) and whether unanswered heartbeats are counted.
     void SetHeartBeatSettings(int64_t timeoutSec, bool check);
     // After the receive thread has stopped: frees the receive buffer, forgets the server address
     // and puts the heartbeat timeout back to its default.
     void ReleaseSocketState();
-
-    // Internal hook for the test suites (not exported, not in the public header): this object reads
-    // `clock` and `values` in place of the real clock and the process-wide values. Call before
-    // CreateInstance; the clock must outlive the object.
-    void UseTimingForTest(const NetClock& clock, const NetTimingValues& values);
 
     // Internal entry for the test suites and benchmarks (not exported, not in the public header):
     // hands `data` to the receive pipeline on the calling thread exactly as successful reads would
@@ -171,9 +163,9 @@ protected:
     bool AllocateReceiveBuffer();
     void CloseSocket();  // shuts m_iSocket down, closes it under the send lock, sets it to -1
 
-    // The object's clock and timing values (see UseTimingForTest).
-    const NetClock& Clock() const { return *m_pClock; }
-    NetTimingValues Timing() const { return m_ownTiming ? *m_ownTiming : NetTiming::Get(); }
+    // The object's clock and timing values (its Platform's).
+    const Platform& Clock() const { return Machine(); }
+    TimingValues Timing() const { return Machine().Timing(); }
 
     // Received bytes not yet handed on: OnProcessRecv cuts frames from its front (receive thread).
     CDynBuffer m_bufRecv;
@@ -181,7 +173,7 @@ protected:
 private:
     // The link as the liveness rules see it, and the settings they apply, at this moment.
     Liveness::Link LinkNow() const;
-    Liveness::Settings LivenessSettings(const NetTimingValues& timing) const;
+    Liveness::Settings LivenessSettings(const TimingValues& timing) const;
     // The handling of `n` > 0 bytes just read into the free end of m_bufRecv: the forced logout
     // test, the liveness state, OnProcessRecv. Returns false after "FORCE_LOGOUT".
     bool HandleReceived(size_t n);
@@ -196,13 +188,21 @@ private:
     // The pause a send asked for, unless it failed.
     void PauseAfterSend(int result, long delayMs);
 
+    // Applies one of the link's state changes (a Liveness function) under m_mtxLink.
+    template <class Change>
+    void ChangeLink(Change&& change) {
+        std::lock_guard<std::mutex> lock(m_mtxLink);
+        change(m_link);
+    }
+
     CLockBool m_bConnected;
     CLockBool m_bStop;
     // m_bWriteLog lives in CLogFile.
-    CLockBool m_bLoginReplied;
-    CLockLong m_lHeartBeatLeft{Liveness::kHeartBeatAllowance};
-    CLockLong m_lLastActiveTime;  // microseconds of the object's clock
-    CLockLong m_lConnectTime;     // microseconds of the object's clock
+    // The link as the liveness rules see it: login answered, connection and last activity times
+    // (microseconds of the object's clock), heartbeats left. Changed only by the Liveness functions,
+    // under m_mtxLink (senders on any thread and the receive thread both change it).
+    Liveness::Link m_link;
+    mutable std::mutex m_mtxLink;
     sockaddr_in m_addrServer{};
     std::atomic<int> m_iSocket{-1};
     std::unique_ptr<std::thread> m_pThread;
@@ -213,8 +213,6 @@ private:
     std::atomic<int64_t> m_lReconnectCount{0};
     std::atomic<uint64_t> m_lServerIp{0};
     std::atomic<uint16_t> m_usServerPort{0};
-    const NetClock* m_pClock = &NetClock::Real();
-    std::optional<NetTimingValues> m_ownTiming;  // set before the thread starts, read-only after
 
     // Seconds of the real-time clock at the last CreateInstance of any object of the process.
     static std::atomic<int64_t> m_iTimeCreate;

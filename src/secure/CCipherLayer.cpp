@@ -31,7 +31,8 @@ PayloadWriter<Write> PayloadFrom(Write write) {
 
 }  // namespace
 
-CCipherLayer::CCipherLayer() : m_spDecompress(std::make_shared<DecompressTool>()) {}
+CCipherLayer::CCipherLayer(const Platform& platform)
+    : CAsynSocket(platform), m_spDecompress(std::make_shared<DecompressTool>()) {}
 
 CCipherLayer::~CCipherLayer() {
     OPENSSL_cleanse(m_szAesKey, sizeof m_szAesKey);

@@ -26,7 +26,7 @@ public:
     static constexpr size_t kMaxEncryptedMessage = 4076;
     static constexpr size_t kCipherArea = 4096;
 
-    CCipherLayer();
+    explicit CCipherLayer(const Platform& platform = Platform::Real());
     ~CCipherLayer() override;
 
     // Sends one message and writes the send log (the message, or logText when useLogText is set).

@@ -17,7 +17,10 @@
 
 #include "QuintaraApi.h"
 #include "kit/TempDir.h"
-#include "net/NetTiming.h"
+#include "future/CFutureApiImp.h"
+#include "market/CMarketApiImp.h"
+#include "stock/CStockApiImp.h"
+#include "kit/TestPlatform.h"
 #include "support/FutureRecorder.h"
 #include "support/MarketRecorder.h"
 #include "support/StockRecorder.h"
@@ -123,11 +126,6 @@ struct Mode {
 class SimEndToEnd : public ::testing::TestWithParam<Mode> {
 protected:
     void SetUp() override {
-        NetTimingValues t;
-        t.selectWaitMs = 50;
-        t.createWaitMs = 5;
-        t.reconnectWaitMs = 300;
-        NetTiming::ForTest(t);
         m_users = m_dir + "/users.txt";
         FILE* f = fopen(m_users.c_str(), "w");
         ASSERT_NE(f, nullptr);
@@ -144,13 +142,12 @@ protected:
         for (auto* a : m_future) a->Release();
         for (auto* a : m_market) a->Release();
         EXPECT_EQ(sim.Stop(), 0);
-        NetTiming::Reset();
     }
 
     virtual std::vector<std::string> Options() const { return GetParam().options; }
 
     CStockApi* Stock(StockRecorder& sink) {
-        CStockApi* api = CStockApi::CreateStockApi(true, "stock.log", m_dir.c_str());
+        CStockApi* api = CStockApiImp::Create(true, "stock.log", m_dir.c_str(), m_platform);
         api->RegisterSpi(&sink);
         api->RegisterNameServer(sim.Address("stock").c_str());
         EXPECT_TRUE(api->Init());
@@ -159,7 +156,7 @@ protected:
         return api;
     }
     CFutureApi* Future(FutureRecorder& sink) {
-        CFutureApi* api = CFutureApi::CreateFutureApi(true, "future.log", m_dir.c_str());
+        CFutureApi* api = CFutureApiImp::Create(true, "future.log", m_dir.c_str(), m_platform);
         api->RegisterSpi(&sink);
         api->RegisterNameServer(sim.Address("future").c_str());
         EXPECT_TRUE(api->Init());
@@ -168,7 +165,7 @@ protected:
         return api;
     }
     CMarketApi* Market(MarketRecorder& sink) {
-        CMarketApi* api = CMarketApi::CreateMarketApi(true, "market.log");
+        CMarketApi* api = CMarketApiImp::Create(true, "market.log", m_platform);
         api->RegisterSpi(&sink);
         api->RegisterNameServer(sim.Address("market").c_str());
         EXPECT_TRUE(api->Init());
@@ -195,6 +192,8 @@ protected:
     // The test's own folder, also the working folder while it runs: the market objects log into
     // ./CoreLog below it (and the simulator starts there).
     TempDir m_folder{"quintara-sim-test", true};
+    // The library's waits for input, between connection attempts and between objects, shortened.
+    TestPlatform m_platform{QuickTiming()};
     const std::string m_dir = m_folder.Path();
     SimProcess sim;
     std::string m_users;

@@ -14,7 +14,8 @@
 // logs into a temporary folder.
 class TestSocket : public CAsynSocket, private FrameScanner::IPayloadSink {
 public:
-    explicit TestSocket(const std::string& logDir) {
+    explicit TestSocket(const std::string& logDir, const Platform& platform = Platform::Real())
+        : CAsynSocket(platform) {
         m_bWriteLog = true;
         m_strLogDir = logDir;
         m_strLogFile = "socket.log";
