@@ -1,6 +1,8 @@
 #include "market/CMarketApiImp.h"
 
+#include <chrono>
 #include <cstring>
+#include <thread>
 
 #include "foundation/HP.h"
 #include "foundation/LibraryVersion.h"
@@ -193,9 +195,13 @@ int CMarketApiImp::ReqMarketData(CMarketReqMarketDataField* f, int /*requestId*/
         }
     }
     if (HoldsForcedLogout(std::string_view(text, length))) return Refuse(f->ErrorMsg, kForcedLogoutRefusal);
-    // Through the cipher layer's send step (encrypted while the session key is on), with the
-    // subscription pause after it. A failed send leaves ErrorMsg as it was.
-    return SendInFrame(frame, length, std::string_view(), kSubscribeDelayMs) > 0 ? 1 : 0;
+    // Through the cipher layer (encrypted while the session key is on). A failed send leaves
+    // ErrorMsg as it was; a frame that went out is followed by the subscription pause, on the
+    // caller's thread, which spaces out subscription changes.
+    const int sent = SendCommand(frame, length, std::string_view());
+    if (sent <= 0) return 0;
+    std::this_thread::sleep_for(std::chrono::milliseconds(kSubscribeDelayMs));
+    return 1;
 }
 
 bool CMarketApiImp::SingleBodyText(bool compressed, std::string_view* text, CMarketRspInfoField& info) {

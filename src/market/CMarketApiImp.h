@@ -30,7 +30,8 @@ public:
 
     void OnSocketCommand(unsigned char* message, long length) override;
 
-    // Pause after a subscription send that is not a hard failure: spaces out subscription changes.
+    // Pause after a subscription that went out (ReqMarketData returns after it): spaces out
+    // subscription changes.
     static constexpr long kSubscribeDelayMs = 100;
     // The subscription message is built in a 4096-byte area: at most 4095 characters.
     static constexpr size_t kSubscribeCapacity = 4096;

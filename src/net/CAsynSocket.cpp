@@ -392,7 +392,7 @@ bool CAsynSocket::AllocateReceiveBuffer() {
     return m_bufRecv.Allocate(kRecvBufferSize);
 }
 
-int CAsynSocket::SendFrame(const unsigned char* data, long length, long delayMs) {
+int CAsynSocket::SendFrame(const unsigned char* data, long length) {
     if (!m_bConnected || length < 0 || static_cast<size_t>(length) > FrameScanner::kMaxSendPayload) return -1;
     char header[32];
     const size_t headerLength = FrameScanner::WriteHeader(header, static_cast<size_t>(length));
@@ -411,43 +411,29 @@ int CAsynSocket::SendFrame(const unsigned char* data, long length, long delayMs)
         parts[0] = {whole, total};
         count = 1;
     }
-    int result;
-    {
-        // One lock: a frame is one unit on the wire, whichever threads send.
-        std::lock_guard<std::mutex> lock(m_mtxSend);
-        result = SendLocked(parts, count, total);
-    }
-    PauseAfterSend(result, delayMs);
-    return result;
+    // One lock: a frame is one unit on the wire, whichever threads send.
+    std::lock_guard<std::mutex> lock(m_mtxSend);
+    return SendLocked(parts, count, total);
 }
 
-int CAsynSocket::SendFrameFrom(IFramePayload& payload, long delayMs) {
+int CAsynSocket::SendFrameFrom(IFramePayload& payload) {
     OutFrame frame;
-    return SendFrameIn(frame, payload, delayMs);
+    return SendFrameIn(frame, payload);
 }
 
-int CAsynSocket::SendFrameIn(OutFrame& frame, IFramePayload& payload, long delayMs) {
+int CAsynSocket::SendFrameIn(OutFrame& frame, IFramePayload& payload) {
     static_assert(OutFrame::kHeaderRoom >= 12, "room for the longest header of a sent frame");
     static_assert(OutFrame::kPayloadRoom > FrameScanner::kMaxSendPayload, "room for a whole payload and its '}'");
     uint8_t* const at = frame.Payload();
-    int result;
-    {
-        std::lock_guard<std::mutex> lock(m_mtxSend);
-        const long length = payload.WritePayload(at, FrameScanner::kMaxSendPayload);
-        if (length < 0 || static_cast<size_t>(length) > FrameScanner::kMaxSendPayload || !m_bConnected) return -1;
-        // The header goes right in front of the payload: the frame is one piece, written once.
-        uint8_t* const begin = at - FrameScanner::WriteHeaderBefore(at, static_cast<size_t>(length));
-        at[length] = '}';
-        const size_t total = static_cast<size_t>(at + length + 1 - begin);
-        const iovec whole{begin, total};
-        result = SendLocked(&whole, 1, total);
-    }
-    PauseAfterSend(result, delayMs);
-    return result;
-}
-
-void CAsynSocket::PauseAfterSend(int result, long delayMs) {
-    if (result != 0 && !(result < 0 && m_lErrorCode.load() != 0)) SleepMs(delayMs);
+    std::lock_guard<std::mutex> lock(m_mtxSend);
+    const long length = payload.WritePayload(at, FrameScanner::kMaxSendPayload);
+    if (length < 0 || static_cast<size_t>(length) > FrameScanner::kMaxSendPayload || !m_bConnected) return -1;
+    // The header goes right in front of the payload: the frame is one piece, written once.
+    uint8_t* const begin = at - FrameScanner::WriteHeaderBefore(at, static_cast<size_t>(length));
+    at[length] = '}';
+    const size_t total = static_cast<size_t>(at + length + 1 - begin);
+    const iovec whole{begin, total};
+    return SendLocked(&whole, 1, total);
 }
 
 int CAsynSocket::SendLocked(const iovec* parts, int partCount, size_t total) {

@@ -68,10 +68,10 @@ public:
     void ReceiveData();
 
     // Frames `data` and sends it whole, waiting for room in the send buffer for at most the send
-    // wait (5 seconds); then sleeps delayMs unless the send failed. Returns the
-    // frame's byte count, 0 when the peer closed, or -1 (not connected, too long, a socket error,
-    // or the buffer stayed full: the connection is then given up with 4005).
-    int SendFrame(const unsigned char* data, long length, long delayMs);
+    // wait (5 seconds). Returns the frame's byte count, 0 when the peer closed, or -1 (not
+    // connected, too long, a socket error, or the buffer stayed full: the connection is then given
+    // up with 4005).
+    int SendFrame(const unsigned char* data, long length);
 
     // Writes one frame's payload straight into the frame, under the send lock (see SendFrameFrom).
     class IFramePayload {
@@ -88,7 +88,7 @@ public:
     // changes under the lock (the session key) is therefore what this frame, and every later one,
     // goes out with. The writer is called even when not connected (the result is then -1).
     // Returns as SendFrame does; -1 without sending when the writer returns -1.
-    int SendFrameFrom(IFramePayload& payload, long delayMs);
+    int SendFrameFrom(IFramePayload& payload);
 
     // The bytes of one outgoing frame, owned by the thread that sends it (a local): room for the
     // header, then the payload, so that a message written at Payload() goes out from where it was
@@ -114,7 +114,7 @@ public:
     };
     // SendFrameFrom in a frame the caller holds: the writer is handed frame.Payload(), where the
     // caller may have written the payload's text already (the writer then seals it in place).
-    int SendFrameIn(OutFrame& frame, IFramePayload& payload, long delayMs);
+    int SendFrameIn(OutFrame& frame, IFramePayload& payload);
 
     // Stops the receive thread. From an application thread: sets the stop flag, shuts the socket
     // down, joins the thread, closes the socket; returns true. From the receive thread itself (an
@@ -185,8 +185,6 @@ private:
     int SendLocked(const iovec* parts, int count, size_t total);
     // After a successful send or receive: the error code and errno are 0.
     void ClearErrors();
-    // The pause a send asked for, unless it failed.
-    void PauseAfterSend(int result, long delayMs);
 
     // Applies one of the link's state changes (a Liveness function) under m_mtxLink.
     template <class Change>

@@ -163,15 +163,15 @@ TEST_F(ConnectionTest, ForcedLogoutEndsTheThreadWithoutAnEvent) {
 TEST_F(ConnectionTest, FrameSizeLimitAndSendingWhileDisconnected) {
     Connect();
     std::string payload(32748, 'p');
-    EXPECT_EQ(sock->SendFrame(reinterpret_cast<const unsigned char*>(payload.data()), 32748, 0),
+    EXPECT_EQ(sock->SendFrame(reinterpret_cast<const unsigned char*>(payload.data()), 32748),
               static_cast<int>(32748 + 13));
     EXPECT_EQ(server.ReadFrame(3000).value_or("").size(), 32748u);
     payload.push_back('p');
-    EXPECT_EQ(sock->SendFrame(reinterpret_cast<const unsigned char*>(payload.data()), 32749, 0), -1);
+    EXPECT_EQ(sock->SendFrame(reinterpret_cast<const unsigned char*>(payload.data()), 32749), -1);
     server.PauseListening();  // no new connection can be made however late this thread runs
     server.CloseClient();
     ASSERT_TRUE(sock->events.WaitCount("disconnect", 1));
-    EXPECT_EQ(sock->SendFrame(reinterpret_cast<const unsigned char*>("x"), 1, 0), -1);
+    EXPECT_EQ(sock->SendFrame(reinterpret_cast<const unsigned char*>("x"), 1), -1);
 }
 
 TEST_F(ConnectionTest, FramesFromManyThreadsNeverInterleave) {
@@ -187,8 +187,8 @@ TEST_F(ConnectionTest, FramesFromManyThreadsNeverInterleave) {
             threads.Spawn([&, t] {
                 const std::string body(1000 + t * 3000, static_cast<char>('a' + t));
                 for (int i = 0; i < kFrames; ++i)
-                    sock->SendFrame(reinterpret_cast<const unsigned char*>(body.data()), static_cast<long>(body.size()),
-                                    0);
+                    sock->SendFrame(reinterpret_cast<const unsigned char*>(body.data()),
+                                    static_cast<long>(body.size()));
             });
         }
         while (seen < kThreads * kFrames) {

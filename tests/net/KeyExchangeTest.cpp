@@ -58,7 +58,7 @@ public:
             events.Add(Named(sent ? "key-sent" : "key-failed", error));
         } else if (CommandMatches(code, OrvikCode::ReplySendKey)) {
             events.Add(Named("reply-send-key", ""));
-            SendCommand(kLogin, 0, true, "LOGINHK1@Quintara@1.0@A@@@@@@0@9&user@******@@@");
+            SendCommand(kLogin, "LOGINHK1@Quintara@1.0@A@@@@@@0@9&user@******@@@");
         } else {
             events.Add(Named("message", std::string(reinterpret_cast<const char*>(message), size_t(length))));
         }
@@ -255,7 +255,7 @@ TEST_F(KeyExchangeTest, WrongKeySizeKeepsThePlainConnection) {
     const std::string plain = "ORDER001@@@@0@@@@@@9&p";
     ASSERT_TRUE(server.SendFrame(plain));
     EXPECT_EQ(Received(0), plain);
-    EXPECT_GT(client->SendCommand("GETTTIME@@@@@@@@@@&", 0, false, nullptr), 0);
+    EXPECT_GT(client->SendCommand("GETTTIME@@@@@@@@@@&"), 0);
     EXPECT_EQ(server.ReadFrame(5000).value_or(""), "GETTTIME@@@@@@@@@@&");
 }
 

@@ -30,7 +30,7 @@ public:
     void OnResetSystem() override { m_bufRecv.SetLength(0); }
     void OnSendHeartBeat() override {
         static const char kBeat[] = "GETTTIME@@@@@@@@@@&";
-        SendFrame(reinterpret_cast<const unsigned char*>(kBeat), sizeof kBeat - 1, 0);
+        SendFrame(reinterpret_cast<const unsigned char*>(kBeat), sizeof kBeat - 1);
         events.Add(Named("heartbeat-sent"));
     }
     void OnSocketConnect() override { events.Add(Named("connect")); }
