@@ -1,12 +1,12 @@
 #pragma once
 
 #include <cstddef>
-#include <mutex>
 #include <string>
 #include <string_view>
 
 #include "QuintaraApi.h"
 #include "api/CApiObject.h"
+#include "api/CStoredLogin.h"
 #include "api/CommandTable.h"
 #include "foundation/CLockBool.h"
 #include "market/MarketQuoteSlate.h"
@@ -57,12 +57,8 @@ private:
     // (code and text set in `info`) when a compressed body is empty or cannot be inflated.
     bool SingleBodyText(bool compressed, std::string_view* text, Quintara::CMarketRspInfoField& info);
 
-    // The login texts ReqUserLogin keeps for the login sent once the key exchange it starts has
-    // completed; guarded by m_mtxLogin, which is held only to copy them.
-    std::string m_strUserId;
-    std::string m_strUserPwd;
-    std::string m_strBrokerId;
-    std::mutex m_mtxLogin;
+    // The login ReqUserLogin keeps for the login sent once the key exchange it starts has completed.
+    CStoredLogin m_storedLogin;
     // Written by the receive thread (login answer), read by the requests of application threads.
     CLockBool m_bLogin;
     CLockBool m_bStockDenied;

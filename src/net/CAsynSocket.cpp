@@ -32,17 +32,6 @@ void SleepMs(int64_t ms) {
 constexpr const char* kForceLogout = CAsynSocket::kForcedLogout;
 constexpr size_t kForceLength = std::char_traits<char>::length(CAsynSocket::kForcedLogout);
 
-// Runs a connection event (it calls into the application): what the application throws is logged
-// and dropped, so that the connection cycle goes on as if the event had returned.
-template <class F>
-void RunEvent(CLogFile& log, F&& event) {
-    try {
-        event();
-    } catch (...) {
-        log.RecordActionLog("客户代码异常");
-    }
-}
-
 }  // namespace
 
 CAsynSocket::CAsynSocket(const Platform& platform) : CLogFile(platform) {}
@@ -208,7 +197,7 @@ int CAsynSocket::ThreadProc() {
         OnResetSystem();
         if (ConnectServer() && !m_bStop) {
             m_bConnected = true;
-            RunEvent(*this, [this] { OnSocketConnect(); });
+            RunApplicationCode([this] { OnSocketConnect(); });
             ReceiveData();
         }
         m_bConnected = false;
@@ -308,7 +297,7 @@ void CAsynSocket::ReceiveData() {
                     OnSendHeartBeat();
                     if (step.counted) {
                         const int64_t idle = step.idleSeconds;
-                        RunEvent(*this, [this, idle] { OnSocketHeartBeat(idle); });
+                        RunApplicationCode([this, idle] { OnSocketHeartBeat(idle); });
                     }
                     break;
                 }
@@ -322,7 +311,7 @@ void CAsynSocket::ReceiveData() {
         }
     } catch (const NetException& e) {
         RecordActionLog(e.m_pText);
-        if (!m_bStop && m_bConnected) RunEvent(*this, [this] { OnSocketDisconnect(); });
+        if (!m_bStop && m_bConnected) RunApplicationCode([this] { OnSocketDisconnect(); });
     } catch (...) {
         RecordActionLog("未知异常");
     }
@@ -363,12 +352,9 @@ bool CAsynSocket::HandleReceived(size_t n) {
     const int64_t now = Clock().NowUs();
     ChangeLink([now](Liveness::Link& link) { Liveness::DataSeen(link, now); });
     m_bufRecv.SetLength(m_bufRecv.Length() + static_cast<int64_t>(n));
-    try {
-        OnProcessRecv();
-    } catch (...) {
-        RecordActionLog("客户代码异常");
-        m_bufRecv.SetLength(0);
-    }
+    // Each message is guarded on its own further up (the others of the read are still handled);
+    // what escapes the frame handling itself drops what was buffered.
+    if (!RunApplicationCode([this] { OnProcessRecv(); })) m_bufRecv.SetLength(0);
     // What is left fills the whole buffer and can never complete: discard it.
     if (m_bufRecv.Length() >= m_bufRecv.Capacity()) m_bufRecv.SetLength(0);
     return true;
@@ -385,6 +371,12 @@ bool CAsynSocket::ReceiveForTest(const uint8_t* data, size_t length) {
         length -= n;
     }
     return true;
+}
+
+int CAsynSocket::CutFrames(FrameScanner::IPayloadSink& sink) {
+    const size_t consumed = FrameScanner::Scan(m_bufRecv.Data(), static_cast<size_t>(m_bufRecv.Length()), sink);
+    m_bufRecv.Consume(static_cast<int64_t>(consumed));
+    return static_cast<int>(m_bufRecv.Length());
 }
 
 bool CAsynSocket::AllocateReceiveBuffer() {

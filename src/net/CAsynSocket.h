@@ -14,6 +14,7 @@
 #include "foundation/CDynBuffer.h"
 #include "foundation/CLockBool.h"
 #include "foundation/CLogFile.h"
+#include "net/FrameScanner.h"
 #include "net/Liveness.h"
 
 // Thrown inside the receive loop to end a connection; never leaves ReceiveData.
@@ -160,6 +161,25 @@ public:
     bool ReceiveForTest(const uint8_t* data, size_t length);
 
 protected:
+    // Runs code that calls into the application (an event handler, or the handling of received
+    // messages, which raises events): what it throws is logged as "客户代码异常" and dropped, so
+    // the receive thread goes on as if the code had returned. The one place where what the
+    // application throws is caught. Returns false when something was thrown.
+    template <class F>
+    bool RunApplicationCode(F&& code) {
+        try {
+            code();
+            return true;
+        } catch (...) {
+            RecordActionLog("客户代码异常");
+            return false;
+        }
+    }
+
+    // Cuts the complete frames at the front of the receive buffer (FrameScanner), hands each
+    // payload to `sink` and keeps the rest; returns the bytes left. What OnProcessRecv does.
+    int CutFrames(FrameScanner::IPayloadSink& sink);
+
     bool AllocateReceiveBuffer();
     void CloseSocket();  // shuts m_iSocket down, closes it under the send lock, sets it to -1
 

@@ -169,9 +169,7 @@ void CCipherLayer::OnResetSystem() {
 }
 
 int CCipherLayer::OnProcessRecv() {
-    const size_t consumed = FrameScanner::Scan(m_bufRecv.Data(), static_cast<size_t>(m_bufRecv.Length()), *this);
-    m_bufRecv.Consume(static_cast<int64_t>(consumed));
-    return static_cast<int>(m_bufRecv.Length());
+    return CutFrames(*this);
 }
 
 void CCipherLayer::OnFramePayload(const uint8_t* payload, size_t length) {
@@ -222,11 +220,7 @@ void CCipherLayer::OnOrvikProtocol(unsigned char* data, long length) {
 }
 
 void CCipherLayer::Dispatch(unsigned char* message, long length) {
-    // What the application's event handler throws is logged and dropped here, for this message
-    // alone: the messages after it in the same read or batch are still delivered.
-    try {
-        OnSocketCommand(message, length);
-    } catch (...) {
-        RecordActionLog("客户代码异常");
-    }
+    // What the application's event handler throws ends this message alone: the messages after it
+    // in the same read or batch are still delivered.
+    RunApplicationCode([this, message, length] { OnSocketCommand(message, length); });
 }

@@ -22,11 +22,7 @@ public:
     }
     ~TestSocket() override { StopReceiveThread(); }
 
-    int OnProcessRecv() override {
-        const size_t used = FrameScanner::Scan(m_bufRecv.Data(), static_cast<size_t>(m_bufRecv.Length()), *this);
-        m_bufRecv.Consume(static_cast<int64_t>(used));
-        return static_cast<int>(m_bufRecv.Length());
-    }
+    int OnProcessRecv() override { return CutFrames(*this); }
     void OnResetSystem() override { m_bufRecv.SetLength(0); }
     void OnSendHeartBeat() override {
         static const char kBeat[] = "GETTTIME@@@@@@@@@@&";
