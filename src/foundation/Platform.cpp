@@ -1,5 +1,6 @@
 #include "foundation/Platform.h"
 
+#include <openssl/rand.h>
 #include <sys/statvfs.h>
 
 #include <ctime>
@@ -14,6 +15,10 @@ int64_t Platform::FreeSpace(int file) const {
     struct statvfs fs {};
     if (::fstatvfs(file, &fs) != 0) return -1;
     return static_cast<int64_t>(fs.f_bavail) * static_cast<int64_t>(fs.f_frsize);
+}
+
+bool Platform::RandomBytes(uint8_t* out, size_t n) const {
+    return n <= static_cast<size_t>(INT32_MAX) && RAND_bytes(out, static_cast<int>(n)) == 1;
 }
 
 const Platform& Platform::Real() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 // The timing constants of an API object's connection. Every application gets these defaults;
@@ -17,7 +18,8 @@ struct TimingValues {
 
 // What an API object reads from the machine it runs on: the time (its log's time stamps and day
 // folders, the liveness rules of its connection, the one-per-second limit of its queries), the
-// timing constants of its connection and the free space of its log's file system.
+// timing constants of its connection, the free space of its log's file system and the random
+// bytes of its session keys.
 //
 // This is the one seam through which time and the machine enter an object: it is handed to the
 // object when the object is made (Platform::Real() unless a test hands in its own, which derives
@@ -38,6 +40,8 @@ public:
     // The free bytes, for an unprivileged writer, of the file system holding the open file `file`;
     // -1 when unknown.
     virtual int64_t FreeSpace(int file) const;
+    // `n` bytes from the cryptographic random generator; false when it cannot give them.
+    virtual bool RandomBytes(uint8_t* out, size_t n) const;
 
     // The machine itself: the real clock, the production timing, the real file systems.
     static const Platform& Real();

@@ -96,7 +96,7 @@ bool CCipherLayer::SendAesKey(const std::string& modulusB64, const std::string& 
     // The session key and IV come from the cryptographic generator: nobody can recompute them.
     unsigned char key[32];
     unsigned char iv[16];
-    if (RAND_bytes(key, sizeof key) != 1 || RAND_bytes(iv, sizeof iv) != 1) {
+    if (!Machine().RandomBytes(key, sizeof key) || !Machine().RandomBytes(iv, sizeof iv)) {
         error = "session key cannot be made";
         return false;
     }
@@ -150,17 +150,6 @@ bool CCipherLayer::SendAesKey(const std::string& modulusB64, const std::string& 
 void CCipherLayer::EndEncryption() {
     m_bEncrypt = false;
     RecordActionLog("关闭加密连接模式");
-}
-
-void CCipherLayer::UseSessionKeyForTest(const uint8_t (&key)[32], const uint8_t (&iv)[16]) {
-    // A send step that sends nothing: the key changes under the send lock, as in an exchange.
-    auto install = PayloadFrom([&](uint8_t*, size_t) -> long {
-        std::memcpy(m_szAesKey, key, sizeof key);
-        std::memcpy(m_szAesIV, iv, sizeof iv);
-        m_bEncrypt = true;
-        return -1;
-    });
-    SendFrameFrom(install);
 }
 
 void CCipherLayer::OnResetSystem() {

@@ -41,7 +41,8 @@ public:
     int SendCommand(std::string_view message, std::string_view logText = std::string_view());
     // Builds and sends the RSA-encrypted session key for the server's public key (Base64 modulus
     // of 128 bytes and exponent of 3 bytes) and switches encryption on, both in one send step: no
-    // frame goes out between the switch and the key message. False with `error` set when the key
+    // frame goes out between the switch and the key message. The key and IV are the Platform's
+    // random bytes (a test that hands in its own knows them). False with `error` set when the key
     // sizes are wrong or the key cannot be made.
     bool SendAesKey(const std::string& modulusB64, const std::string& exponentB64, std::string& error, int requestId);
 
@@ -50,10 +51,6 @@ public:
     // A message reads the switch once, under the send lock, so the frames on the wire turn plain
     // at one point and stay plain.
     void EndEncryption();
-
-    // Internal entry for the test suites and benchmarks (not exported): installs a known session
-    // key and IV and switches encryption on, as a completed key exchange does.
-    void UseSessionKeyForTest(const uint8_t (&key)[32], const uint8_t (&iv)[16]);
 
     void OnResetSystem() override;
     int OnProcessRecv() override;

@@ -4,13 +4,17 @@
 #include <cstdint>
 #include <functional>
 #include <mutex>
+#include <string>
+#include <utility>
 
 #include "foundation/Platform.h"
 
 // The machine as a test sees it: the time is the real clock until the test sets it (microseconds;
 // then it moves only by hand), the timing values are the production ones until the test changes
-// them (also while the object runs), and the free space is the real one until the test sets it
-// (bytes, -1 unknown). Every probe of the free space is counted. Safe from any thread.
+// them (also while the object runs), the free space is the real one until the test sets it
+// (bytes, -1 unknown; every probe is counted), and the random bytes are the real generator's until
+// the test gives its own (then drawn from them in order, round and round: a session key made from
+// them is one the test knows). Safe from any thread.
 class TestPlatform final : public Platform {
 public:
     TestPlatform() = default;
@@ -24,6 +28,16 @@ public:
     int64_t FreeSpace(int file) const override {
         ++m_nProbes;
         return m_bSpaceSet.load() ? m_lSpace.load() : Platform::FreeSpace(file);
+    }
+
+    bool RandomBytes(uint8_t* out, size_t n) const override {
+        std::lock_guard<std::mutex> lock(m_mtx);
+        if (m_strRandom.empty()) return Platform::RandomBytes(out, n);
+        for (size_t i = 0; i < n; ++i) {
+            out[i] = static_cast<uint8_t>(m_strRandom[m_nRandomAt]);
+            m_nRandomAt = (m_nRandomAt + 1) % m_strRandom.size();
+        }
+        return true;
     }
 
     // The time from now on, until set again or moved.
@@ -41,6 +55,12 @@ public:
         m_bSpaceSet = true;
     }
     int Probes() const { return m_nProbes.load(); }
+    // The random bytes from now on (empty: the real generator's again).
+    void SetRandomBytes(std::string bytes) {
+        std::lock_guard<std::mutex> lock(m_mtx);
+        m_strRandom = std::move(bytes);
+        m_nRandomAt = 0;
+    }
     void ResetProbes() { m_nProbes = 0; }
 
 private:
@@ -51,6 +71,8 @@ private:
     std::atomic<bool> m_bSpaceSet{false};
     std::atomic<int64_t> m_lSpace{0};
     mutable std::atomic<int> m_nProbes{0};
+    std::string m_strRandom;        // under m_mtx
+    mutable size_t m_nRandomAt = 0;  // under m_mtx
 };
 
 // The shortened timing most connection tests use: quick passes of the receive loop, quick
