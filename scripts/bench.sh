@@ -19,9 +19,10 @@ if [ "${1:-}" = "--quick" ]; then
     shift
 fi
 
+scripts/install-deps.sh build bench python
 dir=build/bench
 jobs=$(nproc 2>/dev/null || echo 2)
-# The Python rows need Debian's python3-dev and pybind11-dev (scripts/test.sh installs them).
+# The Python rows need Debian's python3-dev and pybind11-dev (installed above as root).
 python=OFF
 if dpkg -s python3-dev pybind11-dev >/dev/null 2>&1; then
     python=ON

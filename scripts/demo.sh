@@ -9,10 +9,7 @@
 # usage: scripts/demo.sh [SIM_OPTION...]   e.g. scripts/demo.sh --compress --encrypt-trading
 set -euo pipefail
 cd "$(dirname "$0")/.."
-# shellcheck source=scripts/lib/deps.sh
-source scripts/lib/deps.sh
-
-quintara_install_deps "${QUINTARA_BUILD_PACKAGES[@]}" "${QUINTARA_PYTHON_PACKAGES[@]}"
+scripts/install-deps.sh build python
 
 build=build/demo
 echo "== building the library, quintara-sim, quintara-record, the examples and the Python module ($build)"

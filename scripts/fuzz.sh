@@ -6,7 +6,8 @@
 # timeout, out of memory); the input is kept under build/fuzz/findings/. Prints the executions of
 # each target. The corpora grow under build/fuzz/corpus/ and are reused by the next run.
 # QUINTARA_FUZZ_PARALLEL=N runs N targets at a time (default 1).
-# Needs clang++ with its libFuzzer runtime (Debian: clang, libclang-rt-14-dev).
+# Needs clang++ with its libFuzzer runtime (Debian: clang, libclang-rt-14-dev; run as root, the
+# script installs them: scripts/install-deps.sh build fuzz).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -15,6 +16,7 @@ if ! [[ $seconds =~ ^[0-9]+$ ]] || [ "$seconds" -lt 1 ]; then
     echo "usage: $0 [SECONDS]  (seconds of fuzzing per target, default 30)" >&2
     exit 2
 fi
+scripts/install-deps.sh build fuzz
 cxx=${CXX:-clang++}
 cc=${CC:-clang}
 if ! command -v "$cxx" >/dev/null 2>&1; then

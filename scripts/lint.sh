@@ -11,20 +11,19 @@
 # checked, and so is the ABI conformance program in tests/abi (no gtest there).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-# shellcheck source=scripts/lib/deps.sh
-source scripts/lib/deps.sh
-quintara_install_deps "${QUINTARA_BUILD_PACKAGES[@]}" "${QUINTARA_TEST_PACKAGES[@]}" "${QUINTARA_LINT_PACKAGES[@]}"
+scripts/install-deps.sh build test bench python lint
 
 build=build/lint
 jobs=$(nproc 2>/dev/null || echo 2)
 
 # clang-tidy needs the compile commands, and the sources of generated headers, if any, built.
-# The Python bindings are checked when their Debian packages are there (scripts/test.sh installs them).
+# The Python bindings are checked when their Debian packages are there (installed above as root).
 python=OFF
 dpkg -s python3-dev pybind11-dev >/dev/null 2>&1 && python=ON
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_EXPORT_COMPILE_COMMANDS=ON \
     -DQUINTARA_BUILD_TESTS=ON -DQUINTARA_BUILD_BENCH=ON -DQUINTARA_BUILD_PYTHON="$python" \
     -DQUINTARA_WARNINGS_AS_ERRORS=ON >/dev/null
+cmake --build "$build" --target quintara_sim_generated >/dev/null
 if [ "$python" = ON ]; then cmake --build "$build" --target quintara_python_generated >/dev/null; fi
 
 mapfile -t files < <(git ls-files 'src/*.cpp' 'tools/*.cpp' 'examples/*.cpp' 'tests/kit/*.cpp' 'tests/support/*.cpp' \
@@ -33,8 +32,10 @@ mapfile -t files < <(git ls-files 'src/*.cpp' 'tools/*.cpp' 'examples/*.cpp' 'te
 
 status=0
 echo "== clang-tidy: ${#files[@]} files"
+# The compile commands are GCC's; Clang needs the simulator's higher compile-time evaluation limit
+# (tools/sim/CMakeLists.txt).
 if ! printf '%s\n' "${files[@]}" | xargs -P "$jobs" -n 4 clang-tidy -p "$build" --quiet --warnings-as-errors='*' \
-    2>/dev/null; then
+    --extra-arg=-fconstexpr-steps=4194304 2>/dev/null; then
     echo "clang-tidy: findings above" >&2
     status=1
 fi

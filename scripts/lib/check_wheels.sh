@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The Python package as users get it, for scripts/test.sh (stage 1, after the suites of TEST_BUILD):
+# The Python package as users get it, for scripts/test.sh (stage python, beside the suites of TEST_BUILD):
 #   1. Debian's python3 builds the wheel with pip (no package index) and installs it into a venv
 #      made with --system-site-packages (Debian's pytest and mypy); from a folder outside the source
 #      tree, with the wheel's build folder hidden, the whole Python suite, stubtest and mypy over the
@@ -10,7 +10,7 @@
 # The wheels share one build folder (build/wheel), so the library is built once and only the
 # extension again for each interpreter. Each build's time is printed.
 #
-# usage: check_wheels.sh TEST_BUILD      (the RelWithDebInfo build with the simulator and the tests)
+# usage: check_wheels.sh TEST_BUILD      (build/dev: the build with the simulator and the tests)
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 source_dir=$PWD

@@ -1,6 +1,10 @@
-# shellcheck shell=bash disable=SC2034  # the package lists are read by the scripts that source this
-# Sourced by scripts/test.sh and scripts/demo.sh.
+# shellcheck shell=bash disable=SC2034  # the package lists are read through their names
+# The Debian packages of each group, read by scripts/install-deps.sh (the one script that installs
+# packages; every other script calls it with the groups it needs). One group a line.
 #
+# A group NAME is listed in QUINTARA_PACKAGE_GROUPS and its packages are QUINTARA_<NAME>_PACKAGES.
+QUINTARA_PACKAGE_GROUPS=(build test bench python docs lint fuzz)
+
 # quintara_install_deps PACKAGE...
 #   Installs the Debian packages among PACKAGE that are not installed yet. Only root can install:
 #   anyone else gets a warning naming the missing packages, and the build that follows reports
@@ -27,9 +31,8 @@ quintara_install_deps() {
 
 # What building the library needs (libdeflate-dev is optional: without it zlib inflates everything).
 QUINTARA_BUILD_PACKAGES=(cmake ninja-build g++ pkg-config libssl-dev zlib1g-dev libdeflate-dev binutils)
-# What the test suites need besides (clang and its libFuzzer runtime are for the fuzzing targets;
-# libisal-dev only puts ISA-L's inflation beside zlib's and libdeflate's in the benchmarks).
-QUINTARA_TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev libisal-dev clang libclang-rt-14-dev)
+# What the test suites need besides.
+QUINTARA_TEST_PACKAGES=(libgtest-dev libgmock-dev)
 # What the API reference needs (the target "docs").
 QUINTARA_DOCS_PACKAGES=(doxygen)
 # What the Python package and its checks need: Debian's python3 with its headers and venv, pybind11,
@@ -37,3 +40,7 @@ QUINTARA_DOCS_PACKAGES=(doxygen)
 QUINTARA_PYTHON_PACKAGES=(python3 python3-dev python3-venv pybind11-dev python3-pytest python3-mypy)
 # What the static analysis needs.
 QUINTARA_LINT_PACKAGES=(clang-tidy cppcheck)
+# What the benchmarks need.
+QUINTARA_BENCH_PACKAGES=(libbenchmark-dev libisal-dev)
+# What the fuzzing targets need: Clang and its libFuzzer runtime.
+QUINTARA_FUZZ_PACKAGES=(clang libclang-rt-14-dev)

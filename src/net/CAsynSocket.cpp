@@ -16,6 +16,7 @@
 #include <ctime>
 
 #include "net/FrameScanner.h"
+#include "net/Liveness.h"
 
 std::atomic<int64_t> CAsynSocket::m_iTimeCreate{0};
 
@@ -34,7 +35,14 @@ constexpr size_t kForceLength = std::char_traits<char>::length(CAsynSocket::kFor
 
 }  // namespace
 
-CAsynSocket::CAsynSocket(const Platform& platform) : CLogFile(platform) {}
+CAsynSocket::CAsynSocket(const Platform& platform)
+    : CLogFile(platform), m_pLink(std::make_unique<Liveness::Link>()) {}
+
+template <class Change>
+void CAsynSocket::ChangeLink(Change&& change) {
+    std::lock_guard<std::mutex> lock(m_mtxLink);
+    change(*m_pLink);
+}
 
 CAsynSocket::~CAsynSocket() {
     if (m_pThread && m_pThread->joinable()) {
@@ -214,7 +222,7 @@ int CAsynSocket::ThreadProc() {
 
 Liveness::Link CAsynSocket::LinkNow() const {
     std::lock_guard<std::mutex> lock(m_mtxLink);
-    return m_link;
+    return *m_pLink;
 }
 
 Liveness::Settings CAsynSocket::LivenessSettings(const TimingValues& timing) const {

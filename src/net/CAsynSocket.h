@@ -15,7 +15,13 @@
 #include "foundation/CLockBool.h"
 #include "foundation/CLogFile.h"
 #include "net/FrameScanner.h"
-#include "net/Liveness.h"
+
+// The liveness rules (net/Liveness.h) are used only by the .cpp: the layers above, which all include
+// this header, are not rebuilt when they change.
+namespace Liveness {
+struct Link;
+struct Settings;
+}  // namespace Liveness
 
 // Thrown inside the receive loop to end a connection; never leaves ReceiveData.
 struct NetException {
@@ -208,18 +214,16 @@ private:
 
     // Applies one of the link's state changes (a Liveness function) under m_mtxLink.
     template <class Change>
-    void ChangeLink(Change&& change) {
-        std::lock_guard<std::mutex> lock(m_mtxLink);
-        change(m_link);
-    }
+    void ChangeLink(Change&& change);
 
     CLockBool m_bConnected;
     CLockBool m_bStop;
     // m_bWriteLog lives in CLogFile.
     // The link as the liveness rules see it: login answered, connection and last activity times
     // (microseconds of the object's clock), heartbeats left. Changed only by the Liveness functions,
-    // under m_mtxLink (senders on any thread and the receive thread both change it).
-    Liveness::Link m_link;
+    // under m_mtxLink (senders on any thread and the receive thread both change it). Held apart, so
+    // that this header need not include the rules.
+    const std::unique_ptr<Liveness::Link> m_pLink;
     mutable std::mutex m_mtxLink;
     sockaddr_in m_addrServer{};
     std::atomic<int> m_iSocket{-1};

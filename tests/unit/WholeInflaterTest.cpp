@@ -4,15 +4,17 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
-#if __has_include(<libdeflate.h>)
+// QUINTARA_TEST_LIBDEFLATE: set by the build where the library links libdeflate.
+#if defined(QUINTARA_TEST_LIBDEFLATE)
 #include <libdeflate.h>
-#define QUINTARA_TEST_LIBDEFLATE 1
 #endif
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
+#include "api/CApiCore.h"
 #include "kit/MessageBuilder.h"
 #include "secure/BodyCodec.h"
 #include "secure/DecompressTool.h"
@@ -164,6 +166,32 @@ TEST(WholeInflaterTest, GivesZlibsBytesAndRefusals) {
     }
     if (WholeInflater::Available()) {
         EXPECT_GT(taken, 0u);
+    }
+}
+
+// A body fills the 8 MiB inflation buffer up to one byte short (its NUL): one byte more is refused,
+// as zlib refuses it, whichever decoder takes the stream.
+TEST(WholeInflaterTest, BodiesStopAtTheEightMebibyteBuffer) {
+    const size_t capacity = static_cast<size_t>(CApiCore::kUnzipBufferSize);
+    std::string text;
+    for (int i = 0; text.size() < capacity + 1; ++i) text += std::to_string(i % 997) + "@";
+    std::vector<uint8_t> out(capacity);
+    for (size_t size : {capacity - 1, capacity}) {
+        for (int level : {1, 9}) {
+            SCOPED_TRACE(std::to_string(size) + " bytes, level " + std::to_string(level));
+            const std::string stream = MessageBuilder::Deflate(std::string_view(text).substr(0, size), level);
+            std::string expected;
+            const bool zlibOk = ZlibInflate(stream, capacity - 1, &expected);
+            EXPECT_EQ(zlibOk, size < capacity);
+            size_t produced = 0;
+            const bool bodyOk = BodyCodec::InflateRaw(Bytes(stream), stream.size(), out.data(), capacity, &produced);
+            EXPECT_EQ(bodyOk, zlibOk);
+            if (bodyOk) {
+                EXPECT_EQ(produced, size);
+                EXPECT_EQ(std::memcmp(out.data(), text.data(), produced), 0);
+                EXPECT_EQ(out[produced], 0);
+            }
+        }
     }
 }
 
