@@ -20,10 +20,10 @@
 #include "LatencySink.h"
 #include "QuintaraApi.h"
 #include "StampedQuotes.h"
-#include "market/CMarketApiImp.h"
+#include "api/Factories.h"
+#include "kit/FakeServer.h"
 #include "net/CAsynSocket.h"
 #include "net/FrameScanner.h"
-#include "kit/FakeServer.h"
 
 using namespace Quintara;
 
@@ -61,7 +61,7 @@ void BM_LatencySdk(benchmark::State& state) {
     FakeServer server;
     LatencySink sink;
     if (!server.Start()) return state.SkipWithError("no loopback server");
-    CMarketApi* api = CMarketApiImp::Create(false, "bench-market.log", BenchLoopback::QuickCreation());
+    CMarketApi* api = Factories::Market(false, "bench-market.log", BenchLoopback::QuickCreation());
     api->RegisterSpi(&sink);
     api->RegisterNameServer(server.Address().c_str());
     api->Init();

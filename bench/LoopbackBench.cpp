@@ -21,8 +21,8 @@
 #include "MarketCounter.h"
 #include "QuintaraApi.h"
 #include "StockCounter.h"
+#include "api/Factories.h"
 #include "kit/FakeServer.h"
-#include "market/CMarketApiImp.h"
 #include "net/CAsynSocket.h"
 #include "net/FrameScanner.h"
 
@@ -52,7 +52,7 @@ void BM_EndToEndSdk(benchmark::State& state) {
     FakeServer server;
     MarketCounter sink;
     if (!server.Start()) return state.SkipWithError("no loopback server");
-    CMarketApi* api = CMarketApiImp::Create(false, "bench-market.log", BenchLoopback::QuickCreation());
+    CMarketApi* api = Factories::Market(false, "bench-market.log", BenchLoopback::QuickCreation());
     api->RegisterSpi(&sink);
     api->RegisterNameServer(server.Address().c_str());
     api->Init();

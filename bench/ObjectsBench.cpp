@@ -20,8 +20,8 @@
 #include "BenchStreams.h"
 #include "MarketCounter.h"
 #include "QuintaraApi.h"
+#include "api/Factories.h"
 #include "kit/FakeServer.h"
-#include "market/CMarketApiImp.h"
 
 using namespace Quintara;
 
@@ -92,7 +92,7 @@ void BM_MarketObjects(benchmark::State& state) {
     const int descriptorsBefore = Descriptors();
     bool ready = true;
     for (auto& link : links) {
-        link->api = CMarketApiImp::Create(false, "bench-objects.log", BenchLoopback::QuickCreation());
+        link->api = Factories::Market(false, "bench-objects.log", BenchLoopback::QuickCreation());
         link->api->RegisterSpi(&link->sink);
         link->api->RegisterNameServer(link->server.Address().c_str());
         link->api->Init();
@@ -102,8 +102,7 @@ void BM_MarketObjects(benchmark::State& state) {
                 BenchLoopback::WaitUntil([&] { return link->sink.Connects() >= 1; }, 10000) &&
                 link->server.SendFrame("LOGINHK1@@@@@@@@@@1&stock|OK;derivate|OK");
     }
-    for (auto& link : links)
-        ready = ready && BenchLoopback::WaitUntil([&] { return link->sink.Logins() >= 1; }, 10000);
+    for (auto& link : links) ready = ready && BenchLoopback::WaitUntil([&] { return link->sink.Logins() >= 1; }, 10000);
     if (ready) {
         // Logged in and idle: what each object costs before any quote.
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
@@ -120,7 +119,8 @@ void BM_MarketObjects(benchmark::State& state) {
             bool sent = true;
             for (size_t at = 0; at < stream.size() && sent; at += kPiece) {
                 const size_t piece = std::min(kPiece, stream.size() - at);
-                for (auto& link : links) sent = sent && link->server.SendRaw(std::string_view(stream).substr(at, piece));
+                for (auto& link : links)
+                    sent = sent && link->server.SendRaw(std::string_view(stream).substr(at, piece));
             }
             bool delivered = sent;
             for (size_t i = 0; i < count && delivered; ++i) delivered = links[i]->sink.WaitForQuotes(targets[i], 60000);

@@ -69,8 +69,7 @@ public:
 
     // The kind's factory: the object with its log set up, reading `platform` (which must outlive
     // it) for its time and timing.
-    static TPublic* Create(bool writeLog, const char* logFile, const char* logDir,
-                           const Platform& platform = Platform::Real()) {
+    static TPublic* Create(bool writeLog, const char* logFile, const char* logDir, const Platform& platform) {
         Api* api = new Api(platform);
         api->SetUpLog(writeLog, logFile, logDir, true, TKind::kKindWord);
         return api;

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <thread>
 
+#include "api/Factories.h"
 #include "foundation/HP.h"
 #include "foundation/LibraryVersion.h"
 #include "market/MarketPermissions.h"
@@ -29,7 +30,11 @@ const DataRules kTradeDate{false, MakeTable(kTradeDateRows), {}, 0, "", false};
 }  // namespace
 
 CMarketApi* CMarketApi::CreateMarketApi(bool writeLog, const char* logFile) {
-    return CMarketApiImp::Create(writeLog, logFile);
+    return CMarketApiImp::Create(writeLog, logFile, Platform::Real());
+}
+
+CMarketApi* Factories::Market(bool writeLog, const char* logFile, const Platform& platform) {
+    return CMarketApiImp::Create(writeLog, logFile, platform);
 }
 
 const char* CMarketApi::GetVersion() {

@@ -19,7 +19,7 @@ class CMarketApiImp final
 public:
     // The factory: the object with its log set up (always the default folder, kind word "Market"),
     // reading `platform` (which must outlive it) for its time and timing.
-    static CMarketApiImp* Create(bool writeLog, const char* logFile, const Platform& platform = Platform::Real());
+    static CMarketApiImp* Create(bool writeLog, const char* logFile, const Platform& platform);
     explicit CMarketApiImp(const Platform& platform);
 
     void SetHeartBeatTimeout(int seconds, bool check) override;

@@ -16,10 +16,8 @@
 #include <vector>
 
 #include "QuintaraApi.h"
+#include "api/Factories.h"
 #include "kit/TempDir.h"
-#include "future/CFutureApiImp.h"
-#include "market/CMarketApiImp.h"
-#include "stock/CStockApiImp.h"
 #include "kit/TestPlatform.h"
 #include "support/FutureRecorder.h"
 #include "support/MarketRecorder.h"
@@ -147,7 +145,7 @@ protected:
     virtual std::vector<std::string> Options() const { return GetParam().options; }
 
     CStockApi* Stock(StockRecorder& sink) {
-        CStockApi* api = CStockApiImp::Create(true, "stock.log", m_dir.c_str(), m_platform);
+        CStockApi* api = Factories::Stock(true, "stock.log", m_dir.c_str(), m_platform);
         api->RegisterSpi(&sink);
         api->RegisterNameServer(sim.Address("stock").c_str());
         EXPECT_TRUE(api->Init());
@@ -156,7 +154,7 @@ protected:
         return api;
     }
     CFutureApi* Future(FutureRecorder& sink) {
-        CFutureApi* api = CFutureApiImp::Create(true, "future.log", m_dir.c_str(), m_platform);
+        CFutureApi* api = Factories::Future(true, "future.log", m_dir.c_str(), m_platform);
         api->RegisterSpi(&sink);
         api->RegisterNameServer(sim.Address("future").c_str());
         EXPECT_TRUE(api->Init());
@@ -165,7 +163,7 @@ protected:
         return api;
     }
     CMarketApi* Market(MarketRecorder& sink) {
-        CMarketApi* api = CMarketApiImp::Create(true, "market.log", m_platform);
+        CMarketApi* api = Factories::Market(true, "market.log", m_platform);
         api->RegisterSpi(&sink);
         api->RegisterNameServer(sim.Address("market").c_str());
         EXPECT_TRUE(api->Init());
@@ -284,8 +282,8 @@ TEST_P(SimEndToEnd, StockLoginRefusalVerificationAndKickOut) {
     // With encrypted trading the simulator starts a key exchange on connecting, after which the
     // object sends the stored login again (with the exchange's request id): that answer may come
     // first. The answer to this request carries its id.
-    const auto refused =
-        first.log.WaitFor("OnRspUserLogin", [](const RecordedEvent& e) { return e.requestId == 3; }, kWaitMs);
+    const auto refused = first.log.WaitFor(
+        "OnRspUserLogin", [](const RecordedEvent& e) { return e.requestId == 3; }, kWaitMs);
     ASSERT_TRUE(refused.has_value());
     EXPECT_EQ(refused->errorId, 10002);
 

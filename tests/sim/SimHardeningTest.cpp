@@ -14,10 +14,10 @@
 
 #include "QuintaraApi.h"
 #include "SimChild.h"
+#include "api/Factories.h"
 #include "kit/MessageBuilder.h"
 #include "kit/TempDir.h"
 #include "kit/TestPlatform.h"
-#include "stock/CStockApiImp.h"
 #include "support/StockRecorder.h"
 
 using namespace Quintara;
@@ -91,7 +91,7 @@ struct StockClient {
     }
     // Connects to `address` and sends the login of `user`.
     void LogIn(const std::string& address, const std::string& dir, const char* user, const char* password) {
-        api = CStockApiImp::Create(false, "stock.log", dir.c_str(), ShortTimings());
+        api = Factories::Stock(false, "stock.log", dir.c_str(), ShortTimings());
         api->RegisterSpi(&sink);
         api->RegisterNameServer(address.c_str());
         ASSERT_TRUE(api->Init());

@@ -14,10 +14,10 @@
 #include <thread>
 
 #include "QuintaraApi.h"
+#include "api/Factories.h"
 #include "kit/FakeServer.h"
 #include "kit/TempDir.h"
 #include "kit/TestPlatform.h"
-#include "stock/CStockApiImp.h"
 #include "support/StockRecorder.h"
 #include "support/TradingSession.h"
 
@@ -94,7 +94,7 @@ TEST(Soak, FiveHundredConnectionsOnOneObjectLeaveNothingBehind) {
     TradingSession<CStockApi, CountingRecorder> s;
     Shorten(s.platform);
     ASSERT_TRUE(s.server.Start());
-    s.api = CStockApiImp::Create(true, "soak.log", s.Dir().c_str(), s.platform);
+    s.api = Factories::Stock(true, "soak.log", s.Dir().c_str(), s.platform);
     s.api->RegisterSpi(&s.sink);
     s.api->RegisterNameServer(s.server.Address().c_str());
     ASSERT_TRUE(s.api->Init());
@@ -143,7 +143,7 @@ TEST(Soak, AHundredObjectsCreatedAndReleasedLeaveNothingBehind) {
     CountingRecorder sink;
     int made = 0;
     const auto lifetime = [&] {
-        CStockApi* api = CStockApiImp::Create(true, "soak.log", dir.c_str(), platform);
+        CStockApi* api = Factories::Stock(true, "soak.log", dir.c_str(), platform);
         api->RegisterSpi(&sink);
         api->RegisterNameServer(server.Address().c_str());
         ASSERT_TRUE(api->Init());

@@ -7,10 +7,10 @@
 #include <string>
 
 #include "QuintaraApi.h"
+#include "api/Factories.h"
 #include "kit/FakeServer.h"
 #include "kit/TempDir.h"
 #include "kit/TestPlatform.h"
-#include "market/CMarketApiImp.h"
 #include "support/MarketRecorder.h"
 
 // One market object connected to a fake server over loopback, with a recording sink. The market
@@ -30,7 +30,7 @@ public:
 
     bool Start(int heartbeatSeconds = 86400, bool check = true) {
         if (!server.Start()) return false;
-        api = CMarketApiImp::Create(true, "market-test.log", platform);
+        api = Factories::Market(true, "market-test.log", platform);
         api->RegisterSpi(&sink);
         api->SetHeartBeatTimeout(heartbeatSeconds, check);
         const std::string address = "tcp://127.0.0.1:" + std::to_string(server.Port());

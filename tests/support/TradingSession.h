@@ -7,11 +7,10 @@
 #include <string>
 
 #include "QuintaraApi.h"
-#include "future/CFutureApiImp.h"
+#include "api/Factories.h"
 #include "kit/FakeServer.h"
 #include "kit/TempDir.h"
 #include "kit/TestPlatform.h"
-#include "stock/CStockApiImp.h"
 
 // How a test creates an API object of each kind.
 template <class Api>
@@ -24,7 +23,7 @@ struct ApiFactory<Quintara::CStockApi> {
     static constexpr const char* kLoginCode = "LOGINHK1";
     static constexpr size_t kRecordFields = 46;
     static Quintara::CStockApi* Create(const std::string& dir, const Platform& platform) {
-        return CStockApiImp::Create(true, "test.log", dir.c_str(), platform);
+        return Factories::Stock(true, "test.log", dir.c_str(), platform);
     }
 };
 template <>
@@ -33,7 +32,7 @@ struct ApiFactory<Quintara::CFutureApi> {
     static constexpr const char* kLoginCode = "LOGIN001";
     static constexpr size_t kRecordFields = 35;
     static Quintara::CFutureApi* Create(const std::string& dir, const Platform& platform) {
-        return CFutureApiImp::Create(true, "test.log", dir.c_str(), platform);
+        return Factories::Future(true, "test.log", dir.c_str(), platform);
     }
 };
 
