@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "FuzzCheck.h"
+#include "foundation/Platform.h"
 #include "kit/MessageBuilder.h"
 
 // Drives one API object of a kind without a connection: each line of the input is a message the
