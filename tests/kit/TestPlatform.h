@@ -3,9 +3,11 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "foundation/Platform.h"
 
@@ -19,6 +21,18 @@ class TestPlatform final : public Platform {
 public:
     TestPlatform() = default;
     explicit TestPlatform(const TimingValues& timing) : m_timing(timing) {}
+
+    // A platform that lives until the process ends. An object released from one of its own
+    // callbacks finishes its release later, on its receive thread (its last log lines read the
+    // clock), when the test that made it may be gone: such an object needs a platform that
+    // outlives the test.
+    static TestPlatform& Lasting(const TimingValues& timing) {
+        static std::mutex mtx;
+        static std::vector<std::unique_ptr<TestPlatform>> made;
+        std::lock_guard<std::mutex> lock(mtx);
+        made.push_back(std::make_unique<TestPlatform>(timing));
+        return *made.back();
+    }
 
     int64_t NowUs() const override { return m_bFixed.load() ? m_lNow.load() : Platform::NowUs(); }
     TimingValues Timing() const override {
@@ -71,7 +85,7 @@ private:
     std::atomic<bool> m_bSpaceSet{false};
     std::atomic<int64_t> m_lSpace{0};
     mutable std::atomic<int> m_nProbes{0};
-    std::string m_strRandom;        // under m_mtx
+    std::string m_strRandom;         // under m_mtx
     mutable size_t m_nRandomAt = 0;  // under m_mtx
 };
 

@@ -72,7 +72,9 @@ private:
     TempDir m_dir{"quintara-market", true};
 
 public:
-    TestPlatform platform{QuickTiming()};  // declared before the object, which reads it until Release
+    // The object's platform, which a test may change; it outlives the object, which may finish a
+    // release from its own callback after the session is gone.
+    TestPlatform& platform = TestPlatform::Lasting(QuickTiming());
     FakeServer server;
     Recorder sink;
     Quintara::CMarketApi* api = nullptr;

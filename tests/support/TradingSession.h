@@ -109,7 +109,9 @@ public:
 
     const std::string& Dir() const { return m_dir.Path(); }
 
-    TestPlatform platform{QuickTiming()};  // declared before the object, which reads it until Release
+    // The object's platform, which a test may change; it outlives the object, which may finish a
+    // release from its own callback after the session is gone.
+    TestPlatform& platform = TestPlatform::Lasting(QuickTiming());
     FakeServer server;
     int serverReceiveBuffer = 0;  // see FakeServer::Start; set before Start
     std::string logSubdir;        // the log folder below Dir() ("/a/b": folders the factory makes)
