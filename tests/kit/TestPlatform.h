@@ -27,11 +27,13 @@ public:
     // clock), when the test that made it may be gone: such an object needs a platform that
     // outlives the test.
     static TestPlatform& Lasting(const TimingValues& timing) {
-        static std::mutex mtx;
-        static std::vector<std::unique_ptr<TestPlatform>> made;
-        std::lock_guard<std::mutex> lock(mtx);
-        made.push_back(std::make_unique<TestPlatform>(timing));
-        return *made.back();
+        // Never destroyed, not even at exit, where such a release may still be finishing; kept
+        // reachable, so that no leak check counts them.
+        static std::mutex* const mtx = new std::mutex;
+        static auto* const made = new std::vector<std::unique_ptr<TestPlatform>>;
+        std::lock_guard<std::mutex> lock(*mtx);
+        made->push_back(std::make_unique<TestPlatform>(timing));
+        return *made->back();
     }
 
     int64_t NowUs() const override { return m_bFixed.load() ? m_lNow.load() : Platform::NowUs(); }
