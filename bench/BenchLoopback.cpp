@@ -7,9 +7,20 @@
 #include <unistd.h>
 
 #include "kit/FakeServer.h"
+#include "kit/TestPlatform.h"
 #include "net/CAsynSocket.h"
 
 namespace BenchLoopback {
+
+const Platform& QuickCreation() {
+    static const TestPlatform platform{[] {
+        TimingValues t;
+        t.createSpacingSec = 0;
+        t.createWaitMs = 0;
+        return t;
+    }()};
+    return platform;
+}
 
 int ConnectLikeTheLibrary(FakeServer& server, bool nonBlocking) {
     const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, IPPROTO_TCP);

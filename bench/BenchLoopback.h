@@ -6,6 +6,7 @@
 #include <thread>
 
 class FakeServer;
+class Platform;
 
 namespace BenchLoopback {
 
@@ -23,5 +24,9 @@ bool WaitUntil(F&& done, int timeoutMs = 5000) {
 // A TCP client socket with the library's 4 MiB send and receive buffers, connected to `server`
 // (non-blocking once connected when `nonBlocking`), once the server has accepted it; -1 on failure.
 int ConnectLikeTheLibrary(FakeServer& server, bool nonBlocking);
+
+// The machine with the production timing, but objects created one after the other need not wait
+// for each other.
+const Platform& QuickCreation();
 
 }  // namespace BenchLoopback

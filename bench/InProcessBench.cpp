@@ -17,6 +17,8 @@
 #include "QuintaraApi.h"
 #include "StockCounter.h"
 #include "kit/MessageBuilder.h"
+#include "kit/ServerCrypto.h"
+#include "kit/TestPlatform.h"
 #include "market/CMarketApiImp.h"
 #include "net/FrameScanner.h"
 #include "secure/AesCodec.h"
@@ -119,8 +121,8 @@ CMarketApiImp* NewMarket(bool writeLog, MarketCounter& sink) {
     return api;
 }
 
-CStockApiImp* NewStock(StockCounter& sink) {
-    auto* api = static_cast<CStockApiImp*>(CStockApi::CreateStockApi(false, "bench-stock.log", "CoreLog"));
+CStockApiImp* NewStock(StockCounter& sink, const Platform& platform = Platform::Real()) {
+    auto* api = static_cast<CStockApiImp*>(CStockApiImp::Create(false, "bench-stock.log", "CoreLog", platform));
     api->RegisterSpi(&sink);
     api->InitForTest();
     return api;
@@ -247,9 +249,19 @@ void BM_EncryptedPush256(benchmark::State& state) {
         }
         stream += MessageBuilder::Frame(std::string(reinterpret_cast<const char*>(cipher), 256));
     }
+    // A key exchange with the server's key whose session key and IV are the ones above.
+    static const ServerCrypto server;
+    TestPlatform platform;
+    platform.SetRandomBytes(std::string(reinterpret_cast<const char*>(key), sizeof key) +
+                            std::string(reinterpret_cast<const char*>(iv), sizeof iv));
     StockCounter sink;
-    CStockApiImp* api = NewStock(sink);
-    api->UseSessionKeyForTest(key, iv);
+    CStockApiImp* api = NewStock(sink, platform);
+    std::string error;
+    if (!api->SendAesKey(server.ModulusB64(), server.ExponentB64(), error, 1) || !api->Encrypted()) {
+        api->Release();
+        state.SkipWithError("no session key");
+        return;
+    }
     Run(
         state, *api, [&] { return sink.Records(); }, stream, kQuotes, kQuotes);
     api->Release();

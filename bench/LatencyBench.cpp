@@ -20,10 +20,10 @@
 #include "LatencySink.h"
 #include "QuintaraApi.h"
 #include "StampedQuotes.h"
+#include "api/Factories.h"
+#include "kit/FakeServer.h"
 #include "net/CAsynSocket.h"
 #include "net/FrameScanner.h"
-#include "net/NetTiming.h"
-#include "kit/FakeServer.h"
 
 using namespace Quintara;
 
@@ -58,14 +58,10 @@ void Drive(benchmark::State& state, int fd, LatencySamples& samples) {
 }
 
 void BM_LatencySdk(benchmark::State& state) {
-    NetTimingValues t;
-    t.createSpacingSec = 0;
-    t.createWaitMs = 0;
-    NetTiming::ForTest(t);
     FakeServer server;
     LatencySink sink;
     if (!server.Start()) return state.SkipWithError("no loopback server");
-    CMarketApi* api = CMarketApi::CreateMarketApi(false, "bench-market.log");
+    CMarketApi* api = Factories::Market(false, "bench-market.log", BenchLoopback::QuickCreation());
     api->RegisterSpi(&sink);
     api->RegisterNameServer(server.Address().c_str());
     api->Init();
@@ -80,7 +76,6 @@ void BM_LatencySdk(benchmark::State& state) {
         state.SkipWithError("no connection");
     }
     api->Release();
-    NetTiming::Reset();
 }
 BENCHMARK(BM_LatencySdk)->ArgName("rate")->Arg(50000)->Arg(0)->UseRealTime();
 

@@ -21,22 +21,14 @@
 #include "MarketCounter.h"
 #include "QuintaraApi.h"
 #include "StockCounter.h"
+#include "api/Factories.h"
 #include "kit/FakeServer.h"
 #include "net/CAsynSocket.h"
 #include "net/FrameScanner.h"
-#include "net/NetTiming.h"
 
 using namespace Quintara;
 
 namespace {
-
-// Objects created one after the other need not wait for each other.
-void QuickCreation() {
-    NetTimingValues t;
-    t.createSpacingSec = 0;
-    t.createWaitMs = 0;
-    NetTiming::ForTest(t);
-}
 
 // CPU time of the whole process (every thread) in nanoseconds.
 double ProcessCpuNs() {
@@ -56,12 +48,11 @@ const std::string& QuoteStream() {
 // 5a: a server thread (the benchmark's) writes the quote stream into the socket; a logged-in
 // market object delivers every quote to its sink.
 void BM_EndToEndSdk(benchmark::State& state) {
-    QuickCreation();
     const std::string& stream = QuoteStream();
     FakeServer server;
     MarketCounter sink;
     if (!server.Start()) return state.SkipWithError("no loopback server");
-    CMarketApi* api = CMarketApi::CreateMarketApi(false, "bench-market.log");
+    CMarketApi* api = Factories::Market(false, "bench-market.log", BenchLoopback::QuickCreation());
     api->RegisterSpi(&sink);
     api->RegisterNameServer(server.Address().c_str());
     api->Init();
@@ -91,7 +82,6 @@ void BM_EndToEndSdk(benchmark::State& state) {
     state.counters["allocs_per_msg"] =
         static_cast<double>(allocated) / static_cast<double>(std::max<uint64_t>(1, state.iterations() * kStreamQuotes));
     api->Release();
-    NetTiming::Reset();
 }
 BENCHMARK(BM_EndToEndSdk)->UseRealTime();
 

@@ -20,8 +20,8 @@
 #include "BenchStreams.h"
 #include "MarketCounter.h"
 #include "QuintaraApi.h"
+#include "api/Factories.h"
 #include "kit/FakeServer.h"
-#include "net/NetTiming.h"
 
 using namespace Quintara;
 
@@ -78,10 +78,6 @@ struct Connection {
 void BM_MarketObjects(benchmark::State& state) {
     const auto count = static_cast<size_t>(state.range(0));
     const std::string& stream = Stream();
-    NetTimingValues t;  // objects created one after the other need not wait for each other
-    t.createSpacingSec = 0;
-    t.createWaitMs = 0;
-    NetTiming::ForTest(t);
     std::vector<std::unique_ptr<Connection>> links;
     for (size_t i = 0; i < count; ++i) {
         links.push_back(std::make_unique<Connection>());
@@ -96,7 +92,7 @@ void BM_MarketObjects(benchmark::State& state) {
     const int descriptorsBefore = Descriptors();
     bool ready = true;
     for (auto& link : links) {
-        link->api = CMarketApi::CreateMarketApi(false, "bench-objects.log");
+        link->api = Factories::Market(false, "bench-objects.log", BenchLoopback::QuickCreation());
         link->api->RegisterSpi(&link->sink);
         link->api->RegisterNameServer(link->server.Address().c_str());
         link->api->Init();
@@ -106,8 +102,7 @@ void BM_MarketObjects(benchmark::State& state) {
                 BenchLoopback::WaitUntil([&] { return link->sink.Connects() >= 1; }, 10000) &&
                 link->server.SendFrame("LOGINHK1@@@@@@@@@@1&stock|OK;derivate|OK");
     }
-    for (auto& link : links)
-        ready = ready && BenchLoopback::WaitUntil([&] { return link->sink.Logins() >= 1; }, 10000);
+    for (auto& link : links) ready = ready && BenchLoopback::WaitUntil([&] { return link->sink.Logins() >= 1; }, 10000);
     if (ready) {
         // Logged in and idle: what each object costs before any quote.
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
@@ -125,7 +120,8 @@ void BM_MarketObjects(benchmark::State& state) {
             bool sent = true;
             for (size_t at = 0; at < stream.size() && sent; at += kPiece) {
                 const size_t piece = std::min(kPiece, stream.size() - at);
-                for (auto& link : links) sent = sent && link->server.SendRaw(std::string_view(stream).substr(at, piece));
+                for (auto& link : links)
+                    sent = sent && link->server.SendRaw(std::string_view(stream).substr(at, piece));
             }
             bool delivered = sent;
             for (size_t i = 0; i < count && delivered; ++i) delivered = links[i]->sink.WaitForQuotes(targets[i], 60000);
@@ -142,7 +138,6 @@ void BM_MarketObjects(benchmark::State& state) {
     for (auto& link : links) {
         if (link->api != nullptr) link->api->Release();
     }
-    NetTiming::Reset();
 }
 BENCHMARK(BM_MarketObjects)->ArgName("objects")->Arg(1)->Arg(16)->Arg(64)->UseRealTime();
 

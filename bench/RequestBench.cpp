@@ -22,9 +22,9 @@
 #include "Percentiles.h"
 #include "QuintaraApi.h"
 #include "StockCounter.h"
-#include "net/CAsynSocket.h"
-#include "net/NetTiming.h"
+#include "api/Factories.h"
 #include "kit/FakeServer.h"
+#include "net/CAsynSocket.h"
 
 using namespace Quintara;
 using Clock = std::chrono::steady_clock;
@@ -56,11 +56,7 @@ void FillOrder(CStockReqOrderInsertField& f) {
 class ConnectedStock {
 public:
     ConnectedStock(FakeServer& server, StockCounter& sink) {
-        NetTimingValues t;  // objects created one after the other need not wait for each other
-        t.createSpacingSec = 0;
-        t.createWaitMs = 0;
-        NetTiming::ForTest(t);
-        m_pApi = CStockApi::CreateStockApi(false, "bench-stock.log", "CoreLog");
+        m_pApi = Factories::Stock(false, "bench-stock.log", "CoreLog", BenchLoopback::QuickCreation());
         m_pApi->RegisterSpi(&sink);
         m_pApi->RegisterNameServer(server.Address().c_str());
         m_pApi->Init();
@@ -68,10 +64,7 @@ public:
         server.SendFrame("LOGINHK1@@@@0@@@@@@1&");
         m_bReady = BenchLoopback::WaitUntil([&] { return sink.Logins() >= 1; });
     }
-    ~ConnectedStock() {
-        m_pApi->Release();
-        NetTiming::Reset();
-    }
+    ~ConnectedStock() { m_pApi->Release(); }
     ConnectedStock(const ConnectedStock&) = delete;
     ConnectedStock& operator=(const ConnectedStock&) = delete;
 
@@ -124,7 +117,8 @@ void BM_ReqOrderInsert(benchmark::State& state) {
     CheckArrived(state, tally, calls);
     state.SetItemsProcessed(static_cast<int64_t>(calls));
     ReportPercentiles(state, samples);
-    state.counters["allocs_per_msg"] = static_cast<double>(allocated) / static_cast<double>(std::max<uint64_t>(1, calls));
+    state.counters["allocs_per_msg"] =
+        static_cast<double>(allocated) / static_cast<double>(std::max<uint64_t>(1, calls));
 }
 BENCHMARK(BM_ReqOrderInsert)->UseRealTime();
 

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "FuzzCheck.h"
+#include "foundation/Platform.h"
 #include "kit/MessageBuilder.h"
 
 // Drives one API object of a kind without a connection: each line of the input is a message the
@@ -16,7 +17,7 @@
 template <class TApi, class TSink>
 class DispatchHarness {
 public:
-    DispatchHarness() : m_pApi(new TApi()) {
+    DispatchHarness() : m_pApi(new TApi(Platform::Real())) {
         FUZZ_EXPECT(m_pApi->InitForTest());
         m_pApi->RegisterSpi(&m_sink);
     }

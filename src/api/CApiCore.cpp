@@ -16,8 +16,8 @@ constexpr size_t kMessageCapacity = CAsynSocket::OutFrame::kPayloadRoom;
 
 }  // namespace
 
-CApiCore::CApiCore(const ErrorMap& catalogue, const char* heartBeat)
-    : m_catalogue(catalogue), m_pHeartBeat(heartBeat) {}
+CApiCore::CApiCore(const Platform& platform, const ErrorMap& catalogue, const char* heartBeat)
+    : CCipherLayer(platform), m_catalogue(catalogue), m_pHeartBeat(heartBeat) {}
 
 CApiCore::~CApiCore() = default;
 
@@ -134,19 +134,19 @@ int CApiCore::SendMessage(NetInfo& head, const std::string_view* items, size_t c
     const size_t length = head.WriteWithItems(items, items != nullptr ? count : 0, text, kMessageCapacity, &bodyAt);
     if (length >= kMessageCapacity) return -1;
     if (HoldsForcedLogout(std::string_view(text, length))) return kRefusedForcedLogout;
-    if (!mask.HidesAnything(items != nullptr) || !LogEnabled()) return SendInFrame(frame, length, std::string_view());
+    if (!mask.HidesAnything(items != nullptr) || !LogEnabled()) return SendCommand(frame, length, std::string_view());
     // The log copy, with the secrets masked, is made from the message before it is sent.
     head.m_strBody = std::string_view(text + bodyAt, length - bodyAt);
     char maskedBody[kMessageCapacity];
     char logText[kMessageCapacity];
     const std::string_view copy =
         WriteMaskedCopy(head, items, count, mask, maskedBody, sizeof maskedBody, logText, sizeof logText);
-    return SendInFrame(frame, length, copy);
+    return SendCommand(frame, length, copy);
 }
 
 int CApiCore::SendWritten(OutFrame& frame, size_t length) {
     if (length >= kMessageCapacity) return -1;
     if (HoldsForcedLogout(std::string_view(reinterpret_cast<const char*>(frame.Payload()), length)))
         return kRefusedForcedLogout;
-    return SendInFrame(frame, length, std::string_view());
+    return SendCommand(frame, length, std::string_view());
 }

@@ -40,7 +40,7 @@ public:
     bool InitForTest();
 
 protected:
-    CApiCore(const ErrorMap& catalogue, const char* heartBeat);
+    CApiCore(const Platform& platform, const ErrorMap& catalogue, const char* heartBeat);
     ~CApiCore() override;
 
     // Init: the parse buffers, then the receive thread. False (nothing started) on a second Init or

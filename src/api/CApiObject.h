@@ -40,7 +40,8 @@ public:
     }
 
 protected:
-    CApiObject(const ErrorMap& catalogue, const char* heartBeat) : CApiCore(catalogue, heartBeat) {}
+    CApiObject(const Platform& platform, const ErrorMap& catalogue, const char* heartBeat)
+        : CApiCore(platform, catalogue, heartBeat) {}
     ~CApiObject() override = default;
 
     // Calls f(sink) when a sink is registered; events are dropped otherwise.

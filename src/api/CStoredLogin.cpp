@@ -9,6 +9,7 @@ void CStoredLogin::Store(const LoginValues& v) {
     m_texts.softwareName = v.softwareName;
     m_texts.softwareVersion = v.softwareVersion;
     m_texts.authorCode = v.authorCode;
+    m_texts.brokerId = v.brokerId;
 }
 
 CStoredLogin::Copy CStoredLogin::Load() const {

@@ -6,16 +6,17 @@
 
 #include "foundation/HP.h"
 
-// The texts of a trading login (stock and futures requests share the member names).
+// The texts of a login: a trading login (stock and futures requests share the member names) fills
+// all but brokerId, a market login userId, userPwd and brokerId.
 struct LoginValues {
-    std::string_view userId, userPwd, extraInfo, computerName, softwareName, softwareVersion, authorCode;
+    std::string_view userId, userPwd, extraInfo, computerName, softwareName, softwareVersion, authorCode, brokerId;
 
     template <class TField>
     static LoginValues Of(const TField& f) {
         return LoginValues{HP::FieldView(f.UserId),       HP::FieldView(f.UserPwd),
                            HP::FieldView(f.ExtraInfo),    HP::FieldView(f.ComputerName),
                            HP::FieldView(f.SoftwareName), HP::FieldView(f.SoftwareVersion),
-                           HP::FieldView(f.AuthorCode)};
+                           HP::FieldView(f.AuthorCode),   std::string_view()};
     }
 
     // The message of the first required field that is empty, in the order they are checked, or
@@ -32,16 +33,18 @@ struct LoginValues {
     }
 };
 
-// The last login that passed its checks, kept so that it can be sent again (encrypted) when the
-// server starts a key exchange. Written by application threads, read by the receive thread; the
-// lock is held only to copy the texts, never while sending.
+// The last login that passed its checks, kept so that it can be sent (encrypted) once a key
+// exchange has completed: again, when the server started it (stock, futures), or for the first
+// time, when the login itself started it (market). Written by application threads, read by the
+// receive thread; the lock is held only to copy the texts, never while sending.
 class CStoredLogin {
 public:
     // A copy of the stored texts; Values() views into it.
     struct Copy {
-        std::string userId, userPwd, extraInfo, computerName, softwareName, softwareVersion, authorCode;
+        std::string userId, userPwd, extraInfo, computerName, softwareName, softwareVersion, authorCode, brokerId;
         LoginValues Values() const {
-            return LoginValues{userId, userPwd, extraInfo, computerName, softwareName, softwareVersion, authorCode};
+            return LoginValues{userId,       userPwd,         extraInfo,  computerName,
+                               softwareName, softwareVersion, authorCode, brokerId};
         }
     };
 

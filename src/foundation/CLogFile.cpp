@@ -2,8 +2,6 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/statvfs.h>
-#include <sys/time.h>
 #include <sys/uio.h>
 #include <unistd.h>
 
@@ -84,22 +82,7 @@ constexpr std::string_view kStampClose = "】";
 // Lines up to this size are put together on the stack and written with one write call.
 constexpr size_t kLineBuffer = 4096;
 
-int64_t FileSystemSpace(int file) {
-    struct statvfs fs {};
-    if (::fstatvfs(file, &fs) != 0) {
-        return -1;
-    }
-    return static_cast<int64_t>(fs.f_bavail) * static_cast<int64_t>(fs.f_frsize);
-}
-
 constexpr int64_t kMiB = int64_t{1} << 20;
-
-void SystemClock(time_t* seconds, long* microseconds) {
-    timeval now{};
-    gettimeofday(&now, nullptr);
-    *seconds = now.tv_sec;
-    *microseconds = static_cast<long>(now.tv_usec);
-}
 
 tm LocalTime(time_t seconds) {
     tm local{};
@@ -177,6 +160,19 @@ __attribute__((format(printf, 2, 0))) std::string_view FormatInto(char (&buffer)
 
 }  // namespace
 
+void CLogFile::Now(time_t* seconds, long* microseconds) const {
+    const int64_t us = m_platform.NowUs();
+    // Floor division: a time before the epoch still splits into a second and its 0..999999 µs.
+    int64_t whole = us / 1000000;
+    int64_t rest = us % 1000000;
+    if (rest < 0) {
+        rest += 1000000;
+        --whole;
+    }
+    *seconds = static_cast<time_t>(whole);
+    *microseconds = static_cast<long>(rest);
+}
+
 CLogFile::~CLogFile() {
     std::lock_guard<std::mutex> lock(m_mtxLog);
     if (m_iLogFile >= 0) {
@@ -190,8 +186,7 @@ void CLogFile::SwitchLogFolder() {
     }
     time_t seconds = 0;
     long microseconds = 0;
-    ClockFn clock = m_pfnClock.load();
-    (clock != nullptr ? clock : SystemClock)(&seconds, &microseconds);
+    Now(&seconds, &microseconds);
     std::lock_guard<std::mutex> lock(m_mtxLog);
     if (DateOf(LocalTime(seconds)) != m_lLogDate) {
         SwitchLocked(seconds);
@@ -228,8 +223,7 @@ void CLogFile::SwitchLocked(time_t now) {
 void CLogFile::CheckSpace(time_t now, std::string_view stamp) {
     m_tProbeSecond = now;
     m_lSinceProbe = 0;
-    SpaceFn probe = m_pfnSpace.load();
-    const int64_t space = (probe != nullptr ? probe : FileSystemSpace)(m_iLogFile);
+    const int64_t space = m_platform.FreeSpace(m_iLogFile);
     if (space < 0) {
         return;
     }
@@ -268,8 +262,7 @@ void CLogFile::WriteLine(std::string_view tag, std::string_view prefix, std::str
     }
     time_t seconds = 0;
     long microseconds = 0;
-    ClockFn clock = m_pfnClock.load();
-    (clock != nullptr ? clock : SystemClock)(&seconds, &microseconds);
+    Now(&seconds, &microseconds);
 
     std::lock_guard<std::mutex> lock(m_mtxLog);
     if (seconds != m_tStampSecond) {

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "foundation/CLockBool.h"
+#include "foundation/Platform.h"
 
 // One text log per API object, one folder per day. Each line is written whole under one lock:
 // time stamp, tag, text and line break go to the file with one write call (nothing is buffered,
@@ -24,7 +25,8 @@ public:
     static constexpr int64_t kLogSpaceMargin = int64_t{64} << 20;
     static constexpr int64_t kLogProbeBytes = int64_t{1} << 20;
 
-    CLogFile() = default;
+    // Time stamps, day folders and the free-space probe read `platform`, which must outlive the log.
+    explicit CLogFile(const Platform& platform = Platform::Real()) : m_platform(platform) {}
     virtual ~CLogFile();
     CLogFile(const CLogFile&) = delete;
     CLogFile& operator=(const CLogFile&) = delete;
@@ -51,13 +53,8 @@ public:
     // "【yyyy-mm-dd hh:mm:ss.mmm】" of the given clock values.
     static std::string GetDateTime(time_t seconds, long microseconds);
 
-    // Wall clock used for time stamps and the day folder; tests replace it to cross midnight.
-    using ClockFn = void (*)(time_t* seconds, long* microseconds);
-    void SetClockForTest(ClockFn clock) { m_pfnClock = clock; }
-    // The free bytes (for an unprivileged writer) of the file system that holds the open log file
-    // `file`, -1 when unknown (then nothing changes); fstatvfs by default, tests hand in their own.
-    using SpaceFn = int64_t (*)(int file);
-    void SetSpaceProbeForTest(SpaceFn probe) { m_pfnSpace = probe; }
+    // The machine this object reads its time, timing and free space from.
+    const Platform& Machine() const { return m_platform; }
 
 protected:
     CLockBool m_bWriteLog;
@@ -67,6 +64,8 @@ protected:
     std::string m_strLogDir;
 
 private:
+    // The platform's time as seconds and microseconds.
+    void Now(time_t* seconds, long* microseconds) const;
     void WriteLine(std::string_view tag, std::string_view prefix, std::string_view text);
     void SwitchLocked(time_t now);
     // Writes one line to the open file with the time stamp's tail `stamp` (m_mtxLog held).
@@ -81,7 +80,6 @@ private:
     int64_t m_lStampDate = 0;
     char m_szStampHead[64] = {};
     size_t m_nStampHead = 0;
-    std::atomic<ClockFn> m_pfnClock{nullptr};
 
     // Free space of the log's file system (under m_mtxLog): the path of the open file, when it was
     // last probed (clock second, bytes written since), whether lines are held back for want of
@@ -91,5 +89,5 @@ private:
     int64_t m_lSinceProbe = 0;
     bool m_bSpaceLow = false;
     int64_t m_lDropped = 0;
-    std::atomic<SpaceFn> m_pfnSpace{nullptr};
+    const Platform& m_platform;
 };

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "api/Factories.h"
 #include "foundation/HP.h"
 #include "foundation/LibraryVersion.h"
 #include "future/FutureRecords.h"
@@ -76,7 +77,11 @@ bool ValidLocation(std::string_view location) {
 }  // namespace
 
 CFutureApi* CFutureApi::CreateFutureApi(bool writeLog, const char* logFile, const char* logDir) {
-    return CFutureApiImp::Create(writeLog, logFile, logDir);
+    return CFutureApiImp::Create(writeLog, logFile, logDir, Platform::Real());
+}
+
+CFutureApi* Factories::Future(bool writeLog, const char* logFile, const char* logDir, const Platform& platform) {
+    return CFutureApiImp::Create(writeLog, logFile, logDir, platform);
 }
 
 const char* CFutureApi::GetVersion() {

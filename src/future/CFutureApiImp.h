@@ -17,7 +17,7 @@
 class CFutureApiImp final
     : public CTradingApi<Quintara::CFutureApi, Quintara::IFutureEvent, Quintara::CFutureRspInfoField, FutureKind> {
 public:
-    CFutureApiImp() = default;
+    explicit CFutureApiImp(const Platform& platform) : CTradingApi(platform) {}
 
     int ReqOrderInsert(Quintara::CFutureReqOrderInsertField* field, int requestId) override;
     int ReqOrderModify(Quintara::CFutureReqOrderModifyField* field, int requestId) override;

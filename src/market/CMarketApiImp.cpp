@@ -1,7 +1,10 @@
 #include "market/CMarketApiImp.h"
 
+#include <chrono>
 #include <cstring>
+#include <thread>
 
+#include "api/Factories.h"
 #include "foundation/HP.h"
 #include "foundation/LibraryVersion.h"
 #include "market/MarketPermissions.h"
@@ -27,20 +30,24 @@ const DataRules kTradeDate{false, MakeTable(kTradeDateRows), {}, 0, "", false};
 }  // namespace
 
 CMarketApi* CMarketApi::CreateMarketApi(bool writeLog, const char* logFile) {
-    auto* api = new CMarketApiImp();
-    api->SetUpMarketLog(writeLog, logFile);
-    return api;
+    return CMarketApiImp::Create(writeLog, logFile, Platform::Real());
+}
+
+CMarketApi* Factories::Market(bool writeLog, const char* logFile, const Platform& platform) {
+    return CMarketApiImp::Create(writeLog, logFile, platform);
 }
 
 const char* CMarketApi::GetVersion() {
     return kQuintaraVersion;
 }
 
-CMarketApiImp::CMarketApiImp() : CApiObject(MARKET::_error, kHeartBeat) {}
-
-void CMarketApiImp::SetUpMarketLog(bool writeLog, const char* logFile) {
-    SetUpLog(writeLog, logFile, nullptr, false, "Market");
+CMarketApiImp* CMarketApiImp::Create(bool writeLog, const char* logFile, const Platform& platform) {
+    auto* api = new CMarketApiImp(platform);
+    api->SetUpLog(writeLog, logFile, nullptr, false, "Market");
+    return api;
 }
+
+CMarketApiImp::CMarketApiImp(const Platform& platform) : CApiObject(platform, MARKET::_error, kHeartBeat) {}
 
 void CMarketApiImp::SetHeartBeatTimeout(int seconds, bool check) {
     SetHeartBeat(seconds, Timing().heartbeatMinMarket, check);
@@ -75,12 +82,11 @@ int CMarketApiImp::ReqUserLogin(CMarketReqUserLoginField* f, int requestId) {
     if (HP::FieldView(f->UserPwd).empty()) return Refuse(f->ErrorMsg, "UserPwd 不能为空.");
     if (HP::FieldView(f->BrokerIDForMarketPrice).empty())
         return Refuse(f->ErrorMsg, "BrokerIDForMarketPrice 不能为空.");
-    {
-        std::lock_guard<std::mutex> lock(m_mtxLogin);
-        m_strUserId = HP::FieldView(f->UserId);
-        m_strUserPwd = HP::FieldView(f->UserPwd);
-        m_strBrokerId = HP::FieldView(f->BrokerIDForMarketPrice);
-    }
+    LoginValues login;
+    login.userId = HP::FieldView(f->UserId);
+    login.userPwd = HP::FieldView(f->UserPwd);
+    login.brokerId = HP::FieldView(f->BrokerIDForMarketPrice);
+    m_storedLogin.Store(login);
     // Every call starts a new key exchange; the credentials follow once the session key stands.
     const IntText id(requestId);
     NetInfo head;
@@ -92,25 +98,17 @@ int CMarketApiImp::ReqUserLogin(CMarketReqUserLoginField* f, int requestId) {
 }
 
 void CMarketApiImp::SendLoginAfterKeyExchange(int requestId) {
-    std::string userId;
-    std::string userPwd;
-    std::string brokerId;
-    {
-        std::lock_guard<std::mutex> lock(m_mtxLogin);
-        userId = m_strUserId;
-        userPwd = m_strUserPwd;
-        brokerId = m_strBrokerId;
-    }
+    const CStoredLogin::Copy login = m_storedLogin.Load();
     const IntText id(requestId);
     NetInfo head;
     head.m_strField[0] = OrvikCode::LOGINHK1;
     head.m_strField[9] = kLoginTransMode;
     head.m_strField[10] = id.View();
     MARKET::LoginInfo body;
-    body.m_item[0] = userId;
-    body.m_item[1] = userPwd;
+    body.m_item[0] = login.userId;
+    body.m_item[1] = login.userPwd;
     body.m_item[5] = ApiType::SdkApi;
-    body.m_item[6] = brokerId;
+    body.m_item[6] = login.brokerId;
     // A lost login shows as a missing answer; the send result is not reported.
     SendMessage(head, body, kMaskPassword);
 }
@@ -193,32 +191,23 @@ int CMarketApiImp::ReqMarketData(CMarketReqMarketDataField* f, int /*requestId*/
         }
     }
     if (HoldsForcedLogout(std::string_view(text, length))) return Refuse(f->ErrorMsg, kForcedLogoutRefusal);
-    // Through the cipher layer's send step (encrypted while the session key is on), with the
-    // subscription pause after it. A failed send leaves ErrorMsg as it was.
-    return SendInFrame(frame, length, std::string_view(), kSubscribeDelayMs) > 0 ? 1 : 0;
+    // Through the cipher layer (encrypted while the session key is on). A failed send leaves
+    // ErrorMsg as it was; a frame that went out is followed by the subscription pause, on the
+    // caller's thread, which spaces out subscription changes.
+    const int sent = SendCommand(frame, length, std::string_view());
+    if (sent <= 0) return 0;
+    std::this_thread::sleep_for(std::chrono::milliseconds(kSubscribeDelayMs));
+    return 1;
 }
 
 bool CMarketApiImp::SingleBodyText(bool compressed, std::string_view* text, CMarketRspInfoField& info) {
-    if (!compressed) {
-        *text = m_bufBody.View();
-        return true;
-    }
-    if (m_bufBody.Length() == 0) {
-        info.ErrorID = 90004;
-        HP::SafeCopy(info.ErrorMsg, sizeof info.ErrorMsg, "Compress body is empty");
+    const BodyCodec::BodyText decoded = BodyCodec::Decode(m_bufBody, m_bufUnzip, compressed);
+    if (decoded.errorCode != 0) {
+        info.ErrorID = static_cast<int>(decoded.errorCode);
+        HP::SafeCopy(info.ErrorMsg, sizeof info.ErrorMsg, decoded.errorText);
         return false;
     }
-    size_t produced = 0;
-    if (m_bufUnzip.Capacity() == 0 ||
-        !BodyCodec::DecodeAndInflate(m_bufBody.Data(), static_cast<size_t>(m_bufBody.Length()), m_bufUnzip.Data(),
-                                     static_cast<size_t>(m_bufUnzip.Capacity()), &produced)) {
-        m_bufUnzip.SetLength(0);
-        info.ErrorID = 90002;
-        HP::SafeCopy(info.ErrorMsg, sizeof info.ErrorMsg, "Decompress fails");
-        return false;
-    }
-    m_bufUnzip.SetLength(static_cast<int64_t>(produced));
-    *text = m_bufUnzip.View();
+    *text = decoded.text;
     return true;
 }
 

@@ -1,12 +1,12 @@
 #pragma once
 
 #include <cstddef>
-#include <mutex>
 #include <string>
 #include <string_view>
 
 #include "QuintaraApi.h"
 #include "api/CApiObject.h"
+#include "api/CStoredLogin.h"
 #include "api/CommandTable.h"
 #include "foundation/CLockBool.h"
 #include "market/MarketQuoteSlate.h"
@@ -17,9 +17,10 @@
 class CMarketApiImp final
     : public CApiObject<Quintara::CMarketApi, Quintara::IMarketEvent, Quintara::CMarketRspInfoField> {
 public:
-    CMarketApiImp();
-    // Factory steps of the market object's log: always the default folder, kind word "Market".
-    void SetUpMarketLog(bool writeLog, const char* logFile);
+    // The factory: the object with its log set up (always the default folder, kind word "Market"),
+    // reading `platform` (which must outlive it) for its time and timing.
+    static CMarketApiImp* Create(bool writeLog, const char* logFile, const Platform& platform);
+    explicit CMarketApiImp(const Platform& platform);
 
     void SetHeartBeatTimeout(int seconds, bool check) override;
 
@@ -29,7 +30,8 @@ public:
 
     void OnSocketCommand(unsigned char* message, long length) override;
 
-    // Pause after a subscription send that is not a hard failure: spaces out subscription changes.
+    // Pause after a subscription that went out (ReqMarketData returns after it): spaces out
+    // subscription changes.
     static constexpr long kSubscribeDelayMs = 100;
     // The subscription message is built in a 4096-byte area: at most 4095 characters.
     static constexpr size_t kSubscribeCapacity = 4096;
@@ -55,12 +57,8 @@ private:
     // (code and text set in `info`) when a compressed body is empty or cannot be inflated.
     bool SingleBodyText(bool compressed, std::string_view* text, Quintara::CMarketRspInfoField& info);
 
-    // The login texts ReqUserLogin keeps for the login sent once the key exchange it starts has
-    // completed; guarded by m_mtxLogin, which is held only to copy them.
-    std::string m_strUserId;
-    std::string m_strUserPwd;
-    std::string m_strBrokerId;
-    std::mutex m_mtxLogin;
+    // The login ReqUserLogin keeps for the login sent once the key exchange it starts has completed.
+    CStoredLogin m_storedLogin;
     // Written by the receive thread (login answer), read by the requests of application threads.
     CLockBool m_bLogin;
     CLockBool m_bStockDenied;

@@ -17,7 +17,6 @@
 
 #include "net/FrameScanner.h"
 #include "net/Liveness.h"
-#include "net/NetTiming.h"
 
 std::atomic<int64_t> CAsynSocket::m_iTimeCreate{0};
 
@@ -34,20 +33,16 @@ void SleepMs(int64_t ms) {
 constexpr const char* kForceLogout = CAsynSocket::kForcedLogout;
 constexpr size_t kForceLength = std::char_traits<char>::length(CAsynSocket::kForcedLogout);
 
-// Runs a connection event (it calls into the application): what the application throws is logged
-// and dropped, so that the connection cycle goes on as if the event had returned.
-template <class F>
-void RunEvent(CLogFile& log, F&& event) {
-    try {
-        event();
-    } catch (...) {
-        log.RecordActionLog("客户代码异常");
-    }
-}
-
 }  // namespace
 
-CAsynSocket::CAsynSocket() : m_lHeartBeatLeft(Liveness::kHeartBeatAllowance) {}
+CAsynSocket::CAsynSocket(const Platform& platform)
+    : CLogFile(platform), m_pLink(std::make_unique<Liveness::Link>()) {}
+
+template <class Change>
+void CAsynSocket::ChangeLink(Change&& change) {
+    std::lock_guard<std::mutex> lock(m_mtxLink);
+    change(*m_pLink);
+}
 
 CAsynSocket::~CAsynSocket() {
     if (m_pThread && m_pThread->joinable()) {
@@ -63,9 +58,8 @@ CAsynSocket::~CAsynSocket() {
     CloseSocket();
 }
 
-void CAsynSocket::UseTimingForTest(const NetClock& clock, const NetTimingValues& values) {
-    m_pClock = &clock;
-    m_ownTiming = values;
+void CAsynSocket::MarkLoginAnswered() {
+    ChangeLink([](Liveness::Link& link) { Liveness::LoginAnswered(link); });
 }
 
 void CAsynSocket::SetHeartBeatSettings(int64_t timeoutSec, bool check) {
@@ -108,7 +102,7 @@ void CAsynSocket::RegisterServer(const std::string& address) {
 
 bool CAsynSocket::CreateInstance() {
     m_bStop = false;
-    const NetTimingValues timing = Timing();
+    const TimingValues timing = Timing();
     // The spacing is kept across all objects of the process, so it reads the real clock.
     const int64_t now = static_cast<int64_t>(time(nullptr));
     if (now - m_iTimeCreate.load() < timing.createSpacingSec) {
@@ -182,7 +176,8 @@ bool CAsynSocket::ConnectServer() {
     const auto* b = reinterpret_cast<const unsigned char*>(&local.sin_addr.s_addr);
     std::snprintf(text, sizeof text, "LocalIP = %d.%d.%d.%d:%d", b[0], b[1], b[2], b[3], ntohs(local.sin_port));
     RecordLinkLog(text);
-    m_lConnectTime = Clock().NowUs();
+    const int64_t now = Clock().NowUs();
+    ChangeLink([now](Liveness::Link& link) { Liveness::Connected(link, now); });
     return true;
 }
 
@@ -205,24 +200,22 @@ void CAsynSocket::CloseSocket() {
 int CAsynSocket::ThreadProc() {
     for (;;) {
         if (m_bStop) {
-            m_bLoginReplied = false;
+            ChangeLink([](Liveness::Link& link) { Liveness::Attempting(link); });
             m_bStop = false;
             m_bConnected = false;
             m_lErrorCode = 0;
             m_lSocketErrno = 0;
             m_lReconnectCount = 0;
-            m_lLastActiveTime = 0;
             return 0;
         }
         m_lErrorCode = 0;
         m_lSocketErrno = 0;
-        m_lLastActiveTime = 0;
         m_bConnected = false;
-        m_bLoginReplied = false;
+        ChangeLink([](Liveness::Link& link) { Liveness::Attempting(link); });
         OnResetSystem();
         if (ConnectServer() && !m_bStop) {
             m_bConnected = true;
-            RunEvent(*this, [this] { OnSocketConnect(); });
+            RunApplicationCode([this] { OnSocketConnect(); });
             ReceiveData();
         }
         m_bConnected = false;
@@ -238,15 +231,11 @@ int CAsynSocket::ThreadProc() {
 }
 
 Liveness::Link CAsynSocket::LinkNow() const {
-    Liveness::Link link;
-    link.loginAnswered = m_bLoginReplied;
-    link.connectedUs = m_lConnectTime;
-    link.lastActiveUs = m_lLastActiveTime;
-    link.heartBeatsLeft = m_lHeartBeatLeft;
-    return link;
+    std::lock_guard<std::mutex> lock(m_mtxLink);
+    return *m_pLink;
 }
 
-Liveness::Settings CAsynSocket::LivenessSettings(const NetTimingValues& timing) const {
+Liveness::Settings CAsynSocket::LivenessSettings(const TimingValues& timing) const {
     Liveness::Settings settings;
     settings.heartBeatTimeoutSec = m_lHeartBeatTimeout.load();
     settings.heartBeatCheck = m_bHeartBeatCheck.load();
@@ -256,13 +245,14 @@ Liveness::Settings CAsynSocket::LivenessSettings(const NetTimingValues& timing) 
 
 void CAsynSocket::ReceiveData() {
     try {
-        m_lLastActiveTime = Clock().NowUs();
+        const int64_t start = Clock().NowUs();
+        ChangeLink([start](Liveness::Link& link) { Liveness::Active(link, start); });
         m_nReadTail = 0;
         bool readAgain = false;  // the last read was large: read before waiting
         for (;;) {
             if (m_bStop) return;
             const int fd = m_iSocket.load();
-            const NetTimingValues timing = Timing();
+            const TimingValues timing = Timing();
             const int64_t waitMs = timing.selectWaitMs;
             int ready = 0;
             int waitErrno = 0;
@@ -302,7 +292,8 @@ void CAsynSocket::ReceiveData() {
                     m_lSocketErrno = readErrno;
                     if (Transient(readErrno)) {
                         m_lErrorCode = 0;
-                        m_lLastActiveTime = Clock().NowUs();
+                        const int64_t when = Clock().NowUs();
+                        ChangeLink([when](Liveness::Link& link) { Liveness::Active(link, when); });
                     } else {
                         LoseConnection(4003);
                     }
@@ -318,12 +309,11 @@ void CAsynSocket::ReceiveData() {
                 case Liveness::Action::Nothing:
                     break;
                 case Liveness::Action::SendHeartBeat: {
-                    m_lLastActiveTime = now;
+                    ChangeLink([&step, now](Liveness::Link& link) { Liveness::HeartBeatSent(link, step, now); });
                     OnSendHeartBeat();
                     if (step.counted) {
                         const int64_t idle = step.idleSeconds;
-                        RunEvent(*this, [this, idle] { OnSocketHeartBeat(idle); });
-                        m_lHeartBeatLeft.Decrement();
+                        RunApplicationCode([this, idle] { OnSocketHeartBeat(idle); });
                     }
                     break;
                 }
@@ -337,7 +327,7 @@ void CAsynSocket::ReceiveData() {
         }
     } catch (const NetException& e) {
         RecordActionLog(e.m_pText);
-        if (!m_bStop && m_bConnected) RunEvent(*this, [this] { OnSocketDisconnect(); });
+        if (!m_bStop && m_bConnected) RunApplicationCode([this] { OnSocketDisconnect(); });
     } catch (...) {
         RecordActionLog("未知异常");
     }
@@ -375,15 +365,12 @@ bool CAsynSocket::HandleReceived(size_t n) {
         return false;
     }
     ClearErrors();
-    m_lHeartBeatLeft = Liveness::kHeartBeatAllowance;
-    m_lLastActiveTime = Clock().NowUs();
+    const int64_t now = Clock().NowUs();
+    ChangeLink([now](Liveness::Link& link) { Liveness::DataSeen(link, now); });
     m_bufRecv.SetLength(m_bufRecv.Length() + static_cast<int64_t>(n));
-    try {
-        OnProcessRecv();
-    } catch (...) {
-        RecordActionLog("客户代码异常");
-        m_bufRecv.SetLength(0);
-    }
+    // Each message is guarded on its own further up (the others of the read are still handled);
+    // what escapes the frame handling itself drops what was buffered.
+    if (!RunApplicationCode([this] { OnProcessRecv(); })) m_bufRecv.SetLength(0);
     // What is left fills the whole buffer and can never complete: discard it.
     if (m_bufRecv.Length() >= m_bufRecv.Capacity()) m_bufRecv.SetLength(0);
     return true;
@@ -402,12 +389,18 @@ bool CAsynSocket::ReceiveForTest(const uint8_t* data, size_t length) {
     return true;
 }
 
+int CAsynSocket::CutFrames(FrameScanner::IPayloadSink& sink) {
+    const size_t consumed = FrameScanner::Scan(m_bufRecv.Data(), static_cast<size_t>(m_bufRecv.Length()), sink);
+    m_bufRecv.Consume(static_cast<int64_t>(consumed));
+    return static_cast<int>(m_bufRecv.Length());
+}
+
 bool CAsynSocket::AllocateReceiveBuffer() {
     m_bufRecv.Destroy();
     return m_bufRecv.Allocate(kRecvBufferSize);
 }
 
-int CAsynSocket::SendFrame(const unsigned char* data, long length, long delayMs) {
+int CAsynSocket::SendFrame(const unsigned char* data, long length) {
     if (!m_bConnected || length < 0 || static_cast<size_t>(length) > FrameScanner::kMaxSendPayload) return -1;
     char header[32];
     const size_t headerLength = FrameScanner::WriteHeader(header, static_cast<size_t>(length));
@@ -426,43 +419,29 @@ int CAsynSocket::SendFrame(const unsigned char* data, long length, long delayMs)
         parts[0] = {whole, total};
         count = 1;
     }
-    int result;
-    {
-        // One lock: a frame is one unit on the wire, whichever threads send.
-        std::lock_guard<std::mutex> lock(m_mtxSend);
-        result = SendLocked(parts, count, total);
-    }
-    PauseAfterSend(result, delayMs);
-    return result;
+    // One lock: a frame is one unit on the wire, whichever threads send.
+    std::lock_guard<std::mutex> lock(m_mtxSend);
+    return SendLocked(parts, count, total);
 }
 
-int CAsynSocket::SendFrameFrom(IFramePayload& payload, long delayMs) {
+int CAsynSocket::SendFrameFrom(IFramePayload& payload) {
     OutFrame frame;
-    return SendFrameIn(frame, payload, delayMs);
+    return SendFrameIn(frame, payload);
 }
 
-int CAsynSocket::SendFrameIn(OutFrame& frame, IFramePayload& payload, long delayMs) {
+int CAsynSocket::SendFrameIn(OutFrame& frame, IFramePayload& payload) {
     static_assert(OutFrame::kHeaderRoom >= 12, "room for the longest header of a sent frame");
     static_assert(OutFrame::kPayloadRoom > FrameScanner::kMaxSendPayload, "room for a whole payload and its '}'");
     uint8_t* const at = frame.Payload();
-    int result;
-    {
-        std::lock_guard<std::mutex> lock(m_mtxSend);
-        const long length = payload.WritePayload(at, FrameScanner::kMaxSendPayload);
-        if (length < 0 || static_cast<size_t>(length) > FrameScanner::kMaxSendPayload || !m_bConnected) return -1;
-        // The header goes right in front of the payload: the frame is one piece, written once.
-        uint8_t* const begin = at - FrameScanner::WriteHeaderBefore(at, static_cast<size_t>(length));
-        at[length] = '}';
-        const size_t total = static_cast<size_t>(at + length + 1 - begin);
-        const iovec whole{begin, total};
-        result = SendLocked(&whole, 1, total);
-    }
-    PauseAfterSend(result, delayMs);
-    return result;
-}
-
-void CAsynSocket::PauseAfterSend(int result, long delayMs) {
-    if (result != 0 && !(result < 0 && m_lErrorCode.load() != 0)) SleepMs(delayMs);
+    std::lock_guard<std::mutex> lock(m_mtxSend);
+    const long length = payload.WritePayload(at, FrameScanner::kMaxSendPayload);
+    if (length < 0 || static_cast<size_t>(length) > FrameScanner::kMaxSendPayload || !m_bConnected) return -1;
+    // The header goes right in front of the payload: the frame is one piece, written once.
+    uint8_t* const begin = at - FrameScanner::WriteHeaderBefore(at, static_cast<size_t>(length));
+    at[length] = '}';
+    const size_t total = static_cast<size_t>(at + length + 1 - begin);
+    const iovec whole{begin, total};
+    return SendLocked(&whole, 1, total);
 }
 
 int CAsynSocket::SendLocked(const iovec* parts, int partCount, size_t total) {
@@ -512,8 +491,8 @@ int CAsynSocket::SendLocked(const iovec* parts, int partCount, size_t total) {
         // time is up the connection is given up (4005) and the connection cycle reconnects.
         // A stop request (Release) ends the wait at once. This bounds a blocking wait, so it reads
         // the real clock whatever clock the object's protocol logic reads.
-        if (deadline == 0) deadline = NetClock::Real().NowMs() + Timing().sendCompleteMs;
-        const int64_t left = deadline - NetClock::Real().NowMs();
+        if (deadline == 0) deadline = Platform::Real().NowMs() + Timing().sendCompleteMs;
+        const int64_t left = deadline - Platform::Real().NowMs();
         if (left <= 0 || m_bStop) {
             failure = 1;
             sendErrno = ETIMEDOUT;
@@ -525,7 +504,8 @@ int CAsynSocket::SendLocked(const iovec* parts, int partCount, size_t total) {
     if (failure == 0) {
         // Cleared only when set: a store to a shared atomic costs more than the send's other work.
         ClearErrors();
-        m_lLastActiveTime = Clock().NowUs();
+        const int64_t now = Clock().NowUs();
+        ChangeLink([now](Liveness::Link& link) { Liveness::Active(link, now); });
         return static_cast<int>(total);
     }
     m_lSocketErrno = sendErrno;

@@ -8,16 +8,13 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
-#include <optional>
 #include <string>
 #include <thread>
 
 #include "foundation/CDynBuffer.h"
 #include "foundation/CLockBool.h"
-#include "foundation/CLockLong.h"
 #include "foundation/CLogFile.h"
-#include "net/NetClock.h"
-#include "net/NetTiming.h"
+#include "net/FrameScanner.h"
 
 // The liveness rules (net/Liveness.h) are used only by the .cpp: the layers above, which all include
 // this header, are not rebuilt when they change.
@@ -48,9 +45,10 @@ struct NetException {
 // OnSocketHeartBeat or the message handling) is logged as "客户代码异常" and dropped.
 //
 // Time: the liveness rules (Liveness::Next) and the link's times read the object's clock, and the
-// waits read the object's timing values; by default the real clock and the process-wide values
-// (the production constants: NetTiming). The layers above change the connection's state only
-// through the operations below (MarkLoginAnswered, SetHeartBeatSettings, ...).
+// waits read the object's timing values, both from the Platform the object was made with (the
+// real clock and the production constants unless a test hands in its own). The layers above
+// change the connection's state only through the operations below (MarkLoginAnswered,
+// SetHeartBeatSettings, ...).
 //
 // A derived class must stop the receive thread (StopReceiveThread) in its own destructor: the
 // thread calls its overrides, which are gone once this destructor runs.
@@ -62,7 +60,7 @@ public:
     // Received anywhere in the byte stream, this text ends the receive thread for good.
     static constexpr const char* kForcedLogout = "FORCE_LOGOUT";
 
-    CAsynSocket();
+    explicit CAsynSocket(const Platform& platform = Platform::Real());
     ~CAsynSocket() override;
 
     // "scheme://a.b.c.d:port"; anything else leaves the address unchanged (see the .cpp).
@@ -77,10 +75,10 @@ public:
     void ReceiveData();
 
     // Frames `data` and sends it whole, waiting for room in the send buffer for at most the send
-    // wait (5 seconds); then sleeps delayMs unless the send failed. Returns the
-    // frame's byte count, 0 when the peer closed, or -1 (not connected, too long, a socket error,
-    // or the buffer stayed full: the connection is then given up with 4005).
-    int SendFrame(const unsigned char* data, long length, long delayMs);
+    // wait (5 seconds). Returns the frame's byte count, 0 when the peer closed, or -1 (not
+    // connected, too long, a socket error, or the buffer stayed full: the connection is then given
+    // up with 4005).
+    int SendFrame(const unsigned char* data, long length);
 
     // Writes one frame's payload straight into the frame, under the send lock (see SendFrameFrom).
     class IFramePayload {
@@ -97,7 +95,7 @@ public:
     // changes under the lock (the session key) is therefore what this frame, and every later one,
     // goes out with. The writer is called even when not connected (the result is then -1).
     // Returns as SendFrame does; -1 without sending when the writer returns -1.
-    int SendFrameFrom(IFramePayload& payload, long delayMs);
+    int SendFrameFrom(IFramePayload& payload);
 
     // The bytes of one outgoing frame, owned by the thread that sends it (a local): room for the
     // header, then the payload, so that a message written at Payload() goes out from where it was
@@ -126,7 +124,7 @@ public:
     };
     // SendFrameFrom in a frame the caller holds: the writer is handed frame.Payload(), where the
     // caller may have written the payload's text already (the writer then seals it in place).
-    int SendFrameIn(OutFrame& frame, IFramePayload& payload, long delayMs);
+    int SendFrameIn(OutFrame& frame, IFramePayload& payload);
 
     // Stops the receive thread. From an application thread: sets the stop flag, shuts the socket
     // down, joins the thread, closes the socket; returns true. From the receive thread itself (an
@@ -157,17 +155,12 @@ public:
 
     // A login answer arrived on this connection: the login wait ends and the heartbeats start.
     // Cleared again at every new connection.
-    void MarkLoginAnswered() { m_bLoginReplied = true; }
+    void MarkLoginAnswered();
     // The heartbeat timeout (whole idle seconds) and whether unanswered heartbeats are counted.
     void SetHeartBeatSettings(int64_t timeoutSec, bool check);
     // After the receive thread has stopped: frees the receive buffer, forgets the server address
     // and puts the heartbeat timeout back to its default.
     void ReleaseSocketState();
-
-    // Internal hook for the test suites (not exported, not in the public header): this object reads
-    // `clock` and `values` in place of the real clock and the process-wide values. Call before
-    // CreateInstance; the clock must outlive the object.
-    void UseTimingForTest(const NetClock& clock, const NetTimingValues& values);
 
     // Internal entry for the test suites and benchmarks (not exported, not in the public header):
     // hands `data` to the receive pipeline on the calling thread exactly as successful reads would
@@ -177,13 +170,32 @@ public:
     bool ReceiveForTest(const uint8_t* data, size_t length);
 
 protected:
+    // Runs code that calls into the application (an event handler, or the handling of received
+    // messages, which raises events): what it throws is logged as "客户代码异常" and dropped, so
+    // the receive thread goes on as if the code had returned. The one place where what the
+    // application throws is caught. Returns false when something was thrown.
+    template <class F>
+    bool RunApplicationCode(F&& code) {
+        try {
+            code();
+            return true;
+        } catch (...) {
+            RecordActionLog("客户代码异常");
+            return false;
+        }
+    }
+
+    // Cuts the complete frames at the front of the receive buffer (FrameScanner), hands each
+    // payload to `sink` and keeps the rest; returns the bytes left. What OnProcessRecv does.
+    int CutFrames(FrameScanner::IPayloadSink& sink);
+
     bool AllocateReceiveBuffer();
     void LoseConnection(int64_t errorCode);  // sets the code, closes the socket, sets the code again
     void CloseSocket();  // shuts m_iSocket down, closes it under the send lock, sets it to -1
 
-    // The object's clock and timing values (see UseTimingForTest).
-    const NetClock& Clock() const { return *m_pClock; }
-    NetTimingValues Timing() const { return m_ownTiming ? *m_ownTiming : NetTiming::Get(); }
+    // The object's clock and timing values (its Platform's).
+    const Platform& Clock() const { return Machine(); }
+    TimingValues Timing() const { return Machine().Timing(); }
 
     // Received bytes not yet handed on: OnProcessRecv cuts frames from its front (receive thread).
     CDynBuffer m_bufRecv;
@@ -191,7 +203,7 @@ protected:
 private:
     // The link as the liveness rules see it, and the settings they apply, at this moment.
     Liveness::Link LinkNow() const;
-    Liveness::Settings LivenessSettings(const NetTimingValues& timing) const;
+    Liveness::Settings LivenessSettings(const TimingValues& timing) const;
     // The handling of `n` > 0 bytes just read into the free end of m_bufRecv: the forced logout
     // test, the liveness state, OnProcessRecv. Returns false after "FORCE_LOGOUT".
     bool HandleReceived(size_t n);
@@ -203,16 +215,20 @@ private:
     int SendLocked(const iovec* parts, int count, size_t total);
     // After a successful send or receive: the error code and errno are 0.
     void ClearErrors();
-    // The pause a send asked for, unless it failed.
-    void PauseAfterSend(int result, long delayMs);
+
+    // Applies one of the link's state changes (a Liveness function) under m_mtxLink.
+    template <class Change>
+    void ChangeLink(Change&& change);
 
     CLockBool m_bConnected;
     CLockBool m_bStop;
     // m_bWriteLog lives in CLogFile.
-    CLockBool m_bLoginReplied;
-    CLockLong m_lHeartBeatLeft;   // from Liveness::kHeartBeatAllowance (the constructor)
-    CLockLong m_lLastActiveTime;  // microseconds of the object's clock
-    CLockLong m_lConnectTime;     // microseconds of the object's clock
+    // The link as the liveness rules see it: login answered, connection and last activity times
+    // (microseconds of the object's clock), heartbeats left. Changed only by the Liveness functions,
+    // under m_mtxLink (senders on any thread and the receive thread both change it). Held apart, so
+    // that this header need not include the rules.
+    const std::unique_ptr<Liveness::Link> m_pLink;
+    mutable std::mutex m_mtxLink;
     sockaddr_in m_addrServer{};
     std::atomic<int> m_iSocket{-1};
     std::unique_ptr<std::thread> m_pThread;
@@ -223,8 +239,6 @@ private:
     std::atomic<int64_t> m_lReconnectCount{0};
     std::atomic<uint64_t> m_lServerIp{0};
     std::atomic<uint16_t> m_usServerPort{0};
-    const NetClock* m_pClock = &NetClock::Real();
-    std::optional<NetTimingValues> m_ownTiming;  // set before the thread starts, read-only after
 
     // Seconds of the real-time clock at the last CreateInstance of any object of the process.
     static std::atomic<int64_t> m_iTimeCreate;

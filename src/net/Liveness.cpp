@@ -19,4 +19,31 @@ Step Next(int64_t nowUs, const Link& link, const Settings& settings) {
     return step;
 }
 
+void Attempting(Link& link) {
+    link.loginAnswered = false;
+    link.lastActiveUs = 0;
+}
+
+void Connected(Link& link, int64_t nowUs) {
+    link.connectedUs = nowUs;
+}
+
+void Active(Link& link, int64_t nowUs) {
+    link.lastActiveUs = nowUs;
+}
+
+void DataSeen(Link& link, int64_t nowUs) {
+    link.lastActiveUs = nowUs;
+    link.heartBeatsLeft = kHeartBeatAllowance;
+}
+
+void LoginAnswered(Link& link) {
+    link.loginAnswered = true;
+}
+
+void HeartBeatSent(Link& link, const Step& step, int64_t nowUs) {
+    link.lastActiveUs = nowUs;
+    if (step.counted) --link.heartBeatsLeft;
+}
+
 }  // namespace Liveness

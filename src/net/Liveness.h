@@ -2,9 +2,11 @@
 
 #include <cstdint>
 
-// The liveness rules of one connection as a pure step: the time now, the link's times and its
-// settings in; what the receive loop has to do on this pass out. It reads no clock and touches no
-// socket: CAsynSocket::ReceiveData feeds it on every pass, the unit tests feed it fake time.
+// The liveness rules of one connection as pure functions: the link's state changes (a connection
+// attempt, the connection made, data seen, a frame sent, the login answered, a heartbeat sent) and
+// the step that decides, from the time now, the link and its settings, what the receive loop has
+// to do on this pass. They read no clock and touch no socket: CAsynSocket calls them with its
+// clock's time on every event and pass, the unit tests call the same functions on fake time.
 //
 // The rules: until a login answer arrives, the connection has the login wait from the moment it was
 // made (then error 4008). After it, a heartbeat goes out whenever the link was idle (nothing sent or
@@ -45,5 +47,22 @@ struct Step {
 };
 
 Step Next(int64_t nowUs, const Link& link, const Settings& settings);
+
+// ---- the link's state changes ----
+// A connection attempt begins (and when the receive thread ends): no login answer yet, no activity.
+// The heartbeat allowance stays: only data received restores it.
+void Attempting(Link& link);
+// The connection was made: the login wait starts.
+void Connected(Link& link, int64_t nowUs);
+// The link was active: a frame went out, the receive loop began on a new connection, or a read
+// was interrupted (it counts as activity, not as data).
+void Active(Link& link, int64_t nowUs);
+// Data arrived (the answer to any heartbeat): the link was active and the allowance is whole again.
+void DataSeen(Link& link, int64_t nowUs);
+// A login answer arrived on this connection: the login wait ends, the heartbeats start.
+void LoginAnswered(Link& link);
+// Next gave SendHeartBeat (`step`) at `nowUs`: the idle time starts again, and a counted heartbeat
+// uses up one of the allowance.
+void HeartBeatSent(Link& link, const Step& step, int64_t nowUs);
 
 }  // namespace Liveness

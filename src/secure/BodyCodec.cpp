@@ -60,4 +60,28 @@ bool DecodeAndInflate(uint8_t* body, size_t length, uint8_t* out, size_t capacit
     return InflateRaw(body, static_cast<size_t>(decoded), out, capacity, outLength);
 }
 
+BodyText Decode(CDynBuffer& body, CDynBuffer& unzip, bool compressed) {
+    BodyText result;
+    if (!compressed) {
+        result.text = body.View();
+        return result;
+    }
+    if (body.Length() == 0) {
+        result.errorCode = 90004;
+        result.errorText = "Compress body is empty";
+        return result;
+    }
+    size_t produced = 0;
+    if (unzip.Capacity() == 0 || !DecodeAndInflate(body.Data(), static_cast<size_t>(body.Length()), unzip.Data(),
+                                                   static_cast<size_t>(unzip.Capacity()), &produced)) {
+        unzip.SetLength(0);
+        result.errorCode = 90002;
+        result.errorText = "Decompress fails";
+        return result;
+    }
+    unzip.SetLength(static_cast<int64_t>(produced));
+    result.text = unzip.View();
+    return result;
+}
+
 }  // namespace BodyCodec

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "foundation/CDynBuffer.h"
+
 // Compressed message bodies: Base64 of a raw DEFLATE stream.
 namespace BodyCodec {
 
@@ -20,5 +22,16 @@ bool DeflateRaw(std::string_view data, int level, std::string& out);
 
 // Decodes the Base64 body in place (the decoded bytes are shorter) and inflates it into `out`.
 bool DecodeAndInflate(uint8_t* body, size_t length, uint8_t* out, size_t capacity, size_t* outLength);
+
+// The text of a received message body, or why there is none.
+struct BodyText {
+    std::string_view text;  // the body (plain), or its inflated text in `unzip` (compressed)
+    int64_t errorCode = 0;  // 90004 "Compress body is empty", 90002 "Decompress fails"
+    const char* errorText = "";
+};
+
+// The one decoder of message bodies: a plain body is its own text; a compressed one is
+// Base64-decoded in place and inflated into `unzip` (its length set to the output's, 0 on failure).
+BodyText Decode(CDynBuffer& body, CDynBuffer& unzip, bool compressed);
 
 }  // namespace BodyCodec

@@ -11,7 +11,8 @@
 #include "secure/CRecordStore.h"
 
 // Parses the body of the message being handled into records of type T (a CRecord or a type with
-// the same ReadString). A compressed body is Base64-decoded in place and inflated into `unzip`.
+// the same ReadString). A compressed body is Base64-decoded in place and inflated into `unzip`
+// (BodyCodec::Decode).
 // Errors: 90002 "Decompress fails", 90003 "Normal body is empty" (a list without text),
 // 90004 "Compress body is empty". Records whose text has too few items are dropped.
 template <class T>
@@ -37,25 +38,9 @@ public:
 
 private:
     void Parse(CDynBuffer& body, CDynBuffer& unzip, bool compressed, bool list) {
-        std::string_view text;
-        if (compressed) {
-            if (body.Length() == 0) {
-                Fail(90004, "Compress body is empty");
-            } else {
-                size_t produced = 0;
-                if (unzip.Capacity() > 0 &&
-                    BodyCodec::DecodeAndInflate(body.Data(), static_cast<size_t>(body.Length()), unzip.Data(),
-                                                static_cast<size_t>(unzip.Capacity()), &produced)) {
-                    unzip.SetLength(static_cast<int64_t>(produced));
-                    text = unzip.View();
-                } else {
-                    unzip.SetLength(0);
-                    Fail(90002, "Decompress fails");
-                }
-            }
-        } else {
-            text = body.View();
-        }
+        const BodyCodec::BodyText decoded = BodyCodec::Decode(body, unzip, compressed);
+        if (decoded.errorCode != 0) Fail(decoded.errorCode, decoded.errorText);
+        std::string_view text = decoded.text;
         // Text is read up to its first NUL, as everywhere in the grammar.
         if (const void* nul = text.empty() ? nullptr : std::memchr(text.data(), '\0', text.size()))
             text = text.substr(0, static_cast<size_t>(static_cast<const char*>(nul) - text.data()));

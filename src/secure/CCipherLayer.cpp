@@ -33,41 +33,24 @@ PayloadWriter<Write> PayloadFrom(Write write) {
 
 // The batch area is left unfilled: every batch is inflated into it before it is read.
 // cppcheck-suppress uninitMemberVar
-CCipherLayer::CCipherLayer() : m_spDecompress(std::make_shared<DecompressTool>()) {}
+CCipherLayer::CCipherLayer(const Platform& platform)
+    : CAsynSocket(platform), m_spDecompress(std::make_shared<DecompressTool>()) {}
 
 CCipherLayer::~CCipherLayer() {
     OPENSSL_cleanse(m_szAesKey, sizeof m_szAesKey);
     OPENSSL_cleanse(m_szAesIV, sizeof m_szAesIV);
 }
 
-int CCipherLayer::SendBinData(const unsigned char* data, long length, long delayMs) {
-    return SendFrame(data, length, delayMs);
+int CCipherLayer::SendCommand(std::string_view message, std::string_view logText) {
+    OutFrame frame;
+    // A text longer than the frame's room is never sent (SendCommand refuses it by its length
+    // before reading it), so only what fits is copied; the log line shows the text itself.
+    const size_t copied = message.size() < OutFrame::kPayloadRoom ? message.size() : OutFrame::kPayloadRoom;
+    if (copied != 0) std::memcpy(frame.Payload(), message.data(), copied);
+    return SendCommand(frame, message.size(), logText.empty() ? message : logText);
 }
 
-int CCipherLayer::SendCommand(std::string_view message, std::string_view logText, long delayMs) {
-    bool refused = false;
-    auto payload = PayloadFrom([&](uint8_t* out, size_t capacity) -> long {
-        // Under the send lock: the state read here is the state this frame goes out with.
-        if (!m_bEncrypt) {
-            if (message.size() > capacity) return -1;
-            if (!message.empty()) std::memcpy(out, message.data(), message.size());
-            return static_cast<long>(message.size());
-        }
-        const long length = message.size() > kMaxEncryptedMessage
-                                ? -1
-                                : AesCodec::EncryptPadded(m_szAesKey, m_szAesIV,
-                                                          reinterpret_cast<const uint8_t*>(message.data()),
-                                                          message.size(), out, capacity);
-        refused = length < 0;
-        return length;
-    });
-    const int result = SendFrameFrom(payload, delayMs);
-    if (refused) return -1;  // too long for an encrypted message: not sent, not logged
-    RecordSendLog(logText.empty() ? message : logText, result);
-    return result;
-}
-
-int CCipherLayer::SendInFrame(OutFrame& frame, size_t length, std::string_view logText, long delayMs) {
+int CCipherLayer::SendCommand(OutFrame& frame, size_t length, std::string_view logText) {
     const char* const text = reinterpret_cast<const char*>(frame.Payload());
     // Encrypting in place overwrites the text: the log line needs a copy of it then.
     const bool logsText = logText.empty() && LogEnabled();
@@ -87,16 +70,10 @@ int CCipherLayer::SendInFrame(OutFrame& frame, size_t length, std::string_view l
         refused = n < 0;
         return n;
     });
-    const int result = SendFrameIn(frame, payload, delayMs);
+    const int result = SendFrameIn(frame, payload);
     if (refused) return -1;  // too long for an encrypted message: not sent, not logged
     RecordSendLog(logText.empty() ? std::string_view(sealed ? plain : text, length) : logText, result);
     return result;
-}
-
-int CCipherLayer::SendCommand(const char* message, long /*unused*/, bool useLogText, const char* logText) {
-    const std::string_view text(message != nullptr ? message : "");
-    const std::string_view log(useLogText && logText != nullptr ? logText : "");
-    return SendCommand(text, log);
 }
 
 bool CCipherLayer::SendAesKey(const std::string& modulusB64, const std::string& exponentB64, std::string& error,
@@ -121,7 +98,7 @@ bool CCipherLayer::SendAesKey(const std::string& modulusB64, const std::string& 
     // The session key and IV come from the cryptographic generator: nobody can recompute them.
     unsigned char key[32];
     unsigned char iv[16];
-    if (RAND_bytes(key, sizeof key) != 1 || RAND_bytes(iv, sizeof iv) != 1) {
+    if (!Machine().RandomBytes(key, sizeof key) || !Machine().RandomBytes(iv, sizeof iv)) {
         error = "session key cannot be made";
         return false;
     }
@@ -162,7 +139,7 @@ bool CCipherLayer::SendAesKey(const std::string& modulusB64, const std::string& 
         std::memcpy(out, cipher, static_cast<size_t>(cipherLength));
         return cipherLength;
     });
-    const int result = SendFrameFrom(keyMessage, 0);
+    const int result = SendFrameFrom(keyMessage);
     OPENSSL_cleanse(key, sizeof key);
     OPENSSL_cleanse(iv, sizeof iv);
     // The log copy never carries the session key: whoever reads the log could decrypt the traffic.
@@ -177,26 +154,13 @@ void CCipherLayer::EndEncryption() {
     RecordActionLog("关闭加密连接模式");
 }
 
-void CCipherLayer::UseSessionKeyForTest(const uint8_t (&key)[32], const uint8_t (&iv)[16]) {
-    // A send step that sends nothing: the key changes under the send lock, as in an exchange.
-    auto install = PayloadFrom([&](uint8_t*, size_t) -> long {
-        std::memcpy(m_szAesKey, key, sizeof key);
-        std::memcpy(m_szAesIV, iv, sizeof iv);
-        m_bEncrypt = true;
-        return -1;
-    });
-    SendFrameFrom(install, 0);
-}
-
 void CCipherLayer::OnResetSystem() {
     m_bEncrypt = false;
     m_bufRecv.SetLength(0);
 }
 
 int CCipherLayer::OnProcessRecv() {
-    const size_t consumed = FrameScanner::Scan(m_bufRecv.Data(), static_cast<size_t>(m_bufRecv.Length()), *this);
-    m_bufRecv.Consume(static_cast<int64_t>(consumed));
-    return static_cast<int>(m_bufRecv.Length());
+    return CutFrames(*this);
 }
 
 void CCipherLayer::OnFramePayload(const uint8_t* payload, size_t length) {
@@ -247,11 +211,7 @@ void CCipherLayer::OnOrvikProtocol(unsigned char* data, long length) {
 }
 
 void CCipherLayer::Dispatch(unsigned char* message, long length) {
-    // What the application's event handler throws is logged and dropped here, for this message
-    // alone: the messages after it in the same read or batch are still delivered.
-    try {
-        OnSocketCommand(message, length);
-    } catch (...) {
-        RecordActionLog("客户代码异常");
-    }
+    // What the application's event handler throws ends this message alone: the messages after it
+    // in the same read or batch are still delivered.
+    RunApplicationCode([this, message, length] { OnSocketCommand(message, length); });
 }

@@ -12,7 +12,8 @@
 #include "secure/DecompressTool.h"
 
 // Between the API objects and the socket layer: every text message goes out through SendCommand
-// (AES-256-CBC encrypted while the connection's encryption is on); every received frame comes in
+// (AES-256-CBC encrypted while the connection's encryption is on), and only the key message of a
+// key exchange leaves another way (SendAesKey); every received frame comes in
 // through OnProcessRecv (compressed batches, decryption) to OnSocketCommand. The session key is
 // set up by SendAesKey when the server sends its RSA public key.
 //
@@ -26,25 +27,22 @@ public:
     static constexpr size_t kMaxEncryptedMessage = 4076;
     static constexpr size_t kCipherArea = 4096;
 
-    CCipherLayer();
+    explicit CCipherLayer(const Platform& platform = Platform::Real());
     ~CCipherLayer() override;
 
-    // Sends one message and writes the send log (the message, or logText when useLogText is set).
-    // Returns the send result: > 0 sent, 0 the peer closed, -1 not sent. While encryption is on, a
-    // message longer than kMaxEncryptedMessage returns -1 and is neither sent nor logged.
-    int SendCommand(const char* message, long unused, bool useLogText, const char* logText);
-    // The same; an empty logText logs the message itself. delayMs: a pause after a send that did
-    // not fail (the market's subscription).
-    int SendCommand(std::string_view message, std::string_view logText, long delayMs = 0);
-    // The same for a message text already written at frame.Payload() (`length` bytes): it goes out
-    // from there, encrypted in place while encryption is on. Afterwards the frame's payload holds
-    // what was sent, not the text.
-    int SendInFrame(OutFrame& frame, size_t length, std::string_view logText, long delayMs = 0);
-    // One frame with the payload as it is (no encryption).
-    int SendBinData(const unsigned char* data, long length, long delayMs);
+    // Sends the message text written at frame.Payload() (`length` bytes) as one frame, from where
+    // it was written: encrypted in place while encryption is on (afterwards the frame's payload
+    // holds what was sent, not the text). Then writes the send log: logText, or the message itself
+    // when logText is empty. Returns the send result: > 0 sent, 0 the peer closed, -1 not sent.
+    // While encryption is on, a message longer than kMaxEncryptedMessage returns -1 and is neither
+    // sent nor logged. Any thread; every request, heartbeat and login goes out here.
+    int SendCommand(OutFrame& frame, size_t length, std::string_view logText);
+    // The same for a message text held elsewhere, which is copied into a frame first.
+    int SendCommand(std::string_view message, std::string_view logText = std::string_view());
     // Builds and sends the RSA-encrypted session key for the server's public key (Base64 modulus
     // of 128 bytes and exponent of 3 bytes) and switches encryption on, both in one send step: no
-    // frame goes out between the switch and the key message. False with `error` set when the key
+    // frame goes out between the switch and the key message. The key and IV are the Platform's
+    // random bytes (a test that hands in its own knows them). False with `error` set when the key
     // sizes are wrong or the key cannot be made.
     bool SendAesKey(const std::string& modulusB64, const std::string& exponentB64, std::string& error, int requestId);
 
@@ -53,10 +51,6 @@ public:
     // A message reads the switch once, under the send lock, so the frames on the wire turn plain
     // at one point and stay plain.
     void EndEncryption();
-
-    // Internal entry for the test suites and benchmarks (not exported): installs a known session
-    // key and IV and switches encryption on, as a completed key exchange does.
-    void UseSessionKeyForTest(const uint8_t (&key)[32], const uint8_t (&iv)[16]);
 
     void OnResetSystem() override;
     int OnProcessRecv() override;

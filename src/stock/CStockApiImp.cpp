@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "api/Factories.h"
 #include "foundation/HP.h"
 #include "foundation/LibraryVersion.h"
 #include "refdata/StockRefData.h"
@@ -80,7 +81,11 @@ int CStockApiImp::SendOrder(Field* f, const char* code, const MemberAt (&head)[H
 }
 
 CStockApi* CStockApi::CreateStockApi(bool writeLog, const char* logFile, const char* logDir) {
-    return CStockApiImp::Create(writeLog, logFile, logDir);
+    return CStockApiImp::Create(writeLog, logFile, logDir, Platform::Real());
+}
+
+CStockApi* Factories::Stock(bool writeLog, const char* logFile, const char* logDir, const Platform& platform) {
+    return CStockApiImp::Create(writeLog, logFile, logDir, platform);
 }
 
 const char* CStockApi::GetVersion() {

@@ -15,7 +15,7 @@
 class CStockApiImp final
     : public CTradingApi<Quintara::CStockApi, Quintara::IStockEvent, Quintara::CStockRspInfoField, StockKind> {
 public:
-    CStockApiImp() = default;
+    explicit CStockApiImp(const Platform& platform) : CTradingApi(platform) {}
 
     int ReqOrderInsert(Quintara::CStockReqOrderInsertField* field, int requestId) override;
     int ReqOrderModify(Quintara::CStockReqOrderModifyField* field, int requestId) override;

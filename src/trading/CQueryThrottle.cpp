@@ -1,6 +1,6 @@
 #include "trading/CQueryThrottle.h"
 
-bool CQueryThrottle::TryPass(const NetClock& clock) {
+bool CQueryThrottle::TryPass(const Platform& clock) {
     for (;;) {
         int64_t last = m_lLast;
         if (clock.NowMs() <= last + 999) return false;

@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "foundation/CLockLong.h"
-#include "net/NetClock.h"
+#include "foundation/Platform.h"
 
 // One accepted query per second of one kind on one object. Two threads that query at the same
 // instant cannot both pass: the last-query time is claimed with a compare-and-swap.
@@ -11,7 +11,7 @@ class CQueryThrottle {
 public:
     // True (and the time stored, before anything is sent) when at least 1000 ms of `clock` have
     // passed since the last accepted query of this kind.
-    bool TryPass(const NetClock& clock);
+    bool TryPass(const Platform& clock);
     int64_t Last() const { return m_lLast; }
 
 private:

@@ -59,9 +59,10 @@ class CTradingApi : public CApiObject<TPublic, TSpi, TRspInfo> {
 public:
     using Api = typename TKind::Api;
 
-    // The kind's factory: the object with its log set up.
-    static TPublic* Create(bool writeLog, const char* logFile, const char* logDir) {
-        Api* api = new Api();
+    // The kind's factory: the object with its log set up, reading `platform` (which must outlive
+    // it) for its time and timing.
+    static TPublic* Create(bool writeLog, const char* logFile, const char* logDir, const Platform& platform) {
+        Api* api = new Api(platform);
         api->SetUpLog(writeLog, logFile, logDir, true, TKind::kKindWord);
         return api;
     }
@@ -194,7 +195,7 @@ protected:
     // The verification answers, and the extra answer that travels in head field 2.
     static constexpr LogMask kMaskVerify{~uint64_t{0}, true, uint16_t{1} << 2};
 
-    CTradingApi() : Base(TKind::Catalogue(), kHeartBeat) {}
+    explicit CTradingApi(const Platform& platform) : Base(platform, TKind::Catalogue(), kHeartBeat) {}
     ~CTradingApi() override = default;
 
     // A head with the command, the kind code in field 8 and the request id in field 10.

@@ -11,7 +11,6 @@
 
 #include "QuintaraApi.h"
 #include "kit/MessageBuilder.h"
-#include "net/NetTiming.h"
 #include "support/FutureRecorder.h"
 #include "support/MarketRecorder.h"
 #include "support/MarketSession.h"
@@ -92,9 +91,7 @@ template <class Api, class Sink>
 struct TradingKind {
     using Session = TradingSession<Api, Sink>;
     static bool Start(Session& s) {
-        NetTimingValues t = NetTiming::Get();
-        t.heartbeatMinTrading = 1;
-        NetTiming::ForTest(t);
+        s.platform.ChangeTiming([](TimingValues& t) { t.heartbeatMinTrading = 1; });
         if (!s.Start()) return false;
         s.api->SetHeartBeatTimeout(1);
         return true;

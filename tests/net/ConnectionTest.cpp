@@ -9,7 +9,7 @@
 
 #include "kit/FakeServer.h"
 #include "kit/TempDir.h"
-#include "net/NetTiming.h"
+#include "kit/TestPlatform.h"
 #include "support/Background.h"
 #include "support/TestSocket.h"
 
@@ -22,22 +22,13 @@ std::string ReadLogs(const std::string& dir) {
 
 class ConnectionTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        NetTimingValues t;
-        t.reconnectWaitMs = 300;
-        t.selectWaitMs = 50;
-        t.loginWaitMs = 60000;
-        t.createSpacingSec = 0;
-        NetTiming::ForTest(t);
-        ASSERT_TRUE(server.Start());
-    }
+    void SetUp() override { ASSERT_TRUE(server.Start()); }
     void TearDown() override {
         sock.reset();
-        NetTiming::Reset();
         EXPECT_EQ(server.Malformed(), "") << "the socket sent bytes that are not a frame";
     }
     void Connect() {
-        sock = std::make_unique<TestSocket>(dir);
+        sock = std::make_unique<TestSocket>(dir, platform);
         sock->RegisterServer(server.Address());
         ASSERT_TRUE(sock->CreateInstance());
         ASSERT_TRUE(server.WaitForClient(5000));
@@ -45,6 +36,7 @@ protected:
     }
     TempDir folder{"quintara-conn"};
     const std::string dir = folder.Path();
+    TestPlatform platform{QuickTiming()};
     FakeServer server;
     std::unique_ptr<TestSocket> sock;
 };
@@ -128,9 +120,7 @@ TEST_F(ConnectionTest, PeerCloseDisconnectsAndTheNextAttemptCountsTwo) {
 }
 
 TEST_F(ConnectionTest, NoLoginAnswerEndsTheConnectionWith4008) {
-    NetTimingValues t = NetTiming::Get();
-    t.loginWaitMs = 400;
-    NetTiming::ForTest(t);
+    platform.ChangeTiming([](TimingValues& t) { t.loginWaitMs = 400; });
     Connect();
     ASSERT_TRUE(sock->events.WaitCount("disconnect", 1));
     EXPECT_EQ(sock->events.Named("disconnect")[0].value, 4008);
@@ -173,15 +163,15 @@ TEST_F(ConnectionTest, ForcedLogoutEndsTheThreadWithoutAnEvent) {
 TEST_F(ConnectionTest, FrameSizeLimitAndSendingWhileDisconnected) {
     Connect();
     std::string payload(32748, 'p');
-    EXPECT_EQ(sock->SendFrame(reinterpret_cast<const unsigned char*>(payload.data()), 32748, 0),
+    EXPECT_EQ(sock->SendFrame(reinterpret_cast<const unsigned char*>(payload.data()), 32748),
               static_cast<int>(32748 + 13));
     EXPECT_EQ(server.ReadFrame(3000).value_or("").size(), 32748u);
     payload.push_back('p');
-    EXPECT_EQ(sock->SendFrame(reinterpret_cast<const unsigned char*>(payload.data()), 32749, 0), -1);
+    EXPECT_EQ(sock->SendFrame(reinterpret_cast<const unsigned char*>(payload.data()), 32749), -1);
     server.PauseListening();  // no new connection can be made however late this thread runs
     server.CloseClient();
     ASSERT_TRUE(sock->events.WaitCount("disconnect", 1));
-    EXPECT_EQ(sock->SendFrame(reinterpret_cast<const unsigned char*>("x"), 1, 0), -1);
+    EXPECT_EQ(sock->SendFrame(reinterpret_cast<const unsigned char*>("x"), 1), -1);
 }
 
 TEST_F(ConnectionTest, FramesFromManyThreadsNeverInterleave) {
@@ -197,8 +187,8 @@ TEST_F(ConnectionTest, FramesFromManyThreadsNeverInterleave) {
             threads.Spawn([&, t] {
                 const std::string body(1000 + t * 3000, static_cast<char>('a' + t));
                 for (int i = 0; i < kFrames; ++i)
-                    sock->SendFrame(reinterpret_cast<const unsigned char*>(body.data()), static_cast<long>(body.size()),
-                                    0);
+                    sock->SendFrame(reinterpret_cast<const unsigned char*>(body.data()),
+                                    static_cast<long>(body.size()));
             });
         }
         while (seen < kThreads * kFrames) {
@@ -214,12 +204,12 @@ TEST_F(ConnectionTest, FramesFromManyThreadsNeverInterleave) {
 }
 
 TEST_F(ConnectionTest, CreatingTwoObjectsWithinTwoSecondsWaits) {
-    NetTimingValues t = NetTiming::Get();
-    t.createSpacingSec = 2;
-    t.createWaitMs = 400;
-    NetTiming::ForTest(t);
-    TestSocket a(dir);
-    TestSocket b(dir);
+    platform.ChangeTiming([](TimingValues& t) {
+        t.createSpacingSec = 2;
+        t.createWaitMs = 400;
+    });
+    TestSocket a(dir, platform);
+    TestSocket b(dir, platform);
     a.RegisterServer(server.Address());
     b.RegisterServer(server.Address());
     ASSERT_TRUE(a.CreateInstance());

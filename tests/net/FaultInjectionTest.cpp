@@ -17,7 +17,6 @@
 #include "SyscallFaults.h"
 #include "foundation/HP.h"
 #include "kit/MessageBuilder.h"
-#include "net/NetTiming.h"
 #include "support/StockRecorder.h"
 #include "support/TestText.h"
 #include "support/TradingSession.h"
@@ -27,12 +26,6 @@ using namespace Quintara;
 namespace {
 
 using StockSession = TradingSession<CStockApi, StockRecorder>;
-
-void ChangeTiming(const std::function<void(NetTimingValues&)>& change) {
-    NetTimingValues t = NetTiming::Get();
-    change(t);
-    NetTiming::ForTest(t);
-}
 
 // A request with a body of about 2 KiB, to fill the send buffer quickly.
 int SendBigRequest(CStockApi* api, CStockReqSetVerifyQAField& f) {
@@ -71,10 +64,10 @@ const DisconnectCase kDisconnects[] = {
      },
      4003, "接收异常"},
     {"ServerAcceptsAndNeverSpeaks",
-     [](StockSession&) { ChangeTiming([](NetTimingValues& t) { t.loginWaitMs = 400; }); }, [](StockSession&) {}, 4008,
-     "服务器无响应"},
+     [](StockSession& s) { s.platform.ChangeTiming([](TimingValues& t) { t.loginWaitMs = 400; }); },
+     [](StockSession&) {}, 4008, "服务器无响应"},
     {"HeartbeatsGoUnanswered",
-     [](StockSession&) { ChangeTiming([](NetTimingValues& t) { t.heartbeatMinTrading = 1; }); },
+     [](StockSession& s) { s.platform.ChangeTiming([](TimingValues& t) { t.heartbeatMinTrading = 1; }); },
      [](StockSession& s) {
          s.api->SetHeartBeatTimeout(0);  // the shortened floor: one second
          s.Push("LOGINHK1@@@@@@@@@@1&");
@@ -83,7 +76,7 @@ const DisconnectCase kDisconnects[] = {
     {"ServerStopsReadingUntilTheSendBufferIsFull",
      [](StockSession& s) {
          s.serverReceiveBuffer = 4096;
-         ChangeTiming([](NetTimingValues& t) { t.sendCompleteMs = 300; });
+         s.platform.ChangeTiming([](TimingValues& t) { t.sendCompleteMs = 300; });
      },
      [](StockSession& s) {
          // The server reads nothing: requests go out until the buffer stays full for the bounded
@@ -130,7 +123,7 @@ TEST_P(DisconnectFault, GivesItsCodeThenReconnectsAndLogsIn) {
     c.inject(s);
     ASSERT_TRUE(s.sink.log.WaitCount("OnDisconnect", 1, 15000));
     EXPECT_EQ(s.sink.log.Named("OnDisconnect")[0].value, c.code);
-    ChangeTiming([](NetTimingValues& t) {
+    s.platform.ChangeTiming([](TimingValues& t) {
         t.loginWaitMs = 60000;
         t.sendCompleteMs = 5000;
     });

@@ -13,7 +13,7 @@
 #include "kit/MessageBuilder.h"
 #include "kit/ServerCrypto.h"
 #include "kit/TempDir.h"
-#include "net/NetTiming.h"
+#include "kit/TestPlatform.h"
 #include "secure/CCipherLayer.h"
 #include "secure/CHeadParser.h"
 #include "secure/MessageCut.h"
@@ -34,7 +34,7 @@ const char kLogin[] = "LOGINHK1@Quintara@1.0@A@@@@@@0@9&user@secret@@@";
 // session key and "REPLY_SEND_KEY" with an encrypted login; records every other message.
 class ExchangeClient : public CCipherLayer {
 public:
-    explicit ExchangeClient(const std::string& dir) {
+    ExchangeClient(const std::string& dir, const Platform& platform) : CCipherLayer(platform) {
         m_bWriteLog = true;
         m_strLogDir = dir;
         m_strLogFile = "cipher.log";
@@ -58,7 +58,7 @@ public:
             events.Add(Named(sent ? "key-sent" : "key-failed", error));
         } else if (CommandMatches(code, OrvikCode::ReplySendKey)) {
             events.Add(Named("reply-send-key", ""));
-            SendCommand(kLogin, 0, true, "LOGINHK1@Quintara@1.0@A@@@@@@0@9&user@******@@@");
+            SendCommand(kLogin, "LOGINHK1@Quintara@1.0@A@@@@@@0@9&user@******@@@");
         } else {
             events.Add(Named("message", std::string(reinterpret_cast<const char*>(message), size_t(length))));
         }
@@ -80,14 +80,9 @@ private:
 class KeyExchangeTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        NetTimingValues t;
-        t.reconnectWaitMs = 300;
-        t.selectWaitMs = 50;
-        t.createSpacingSec = 0;
-        NetTiming::ForTest(t);
         ASSERT_TRUE(crypto.Valid());
         ASSERT_TRUE(server.Start());
-        client = std::make_unique<ExchangeClient>(dir);
+        client = std::make_unique<ExchangeClient>(dir, platform);
         client->RegisterServer(server.Address());
         ASSERT_TRUE(client->CreateInstance());
         ASSERT_TRUE(server.WaitForClient(5000));
@@ -95,7 +90,6 @@ protected:
     }
     void TearDown() override {
         client.reset();
-        NetTiming::Reset();
         EXPECT_EQ(server.Malformed(), "") << "the client sent bytes that are not a frame";
     }
 
@@ -131,6 +125,7 @@ protected:
     TempDir folder{"quintara-keyx"};
     const std::string dir = folder.Path();
     ServerCrypto crypto;
+    TestPlatform platform{QuickTiming()};
     FakeServer server;
     std::unique_ptr<ExchangeClient> client;
 };
@@ -260,7 +255,7 @@ TEST_F(KeyExchangeTest, WrongKeySizeKeepsThePlainConnection) {
     const std::string plain = "ORDER001@@@@0@@@@@@9&p";
     ASSERT_TRUE(server.SendFrame(plain));
     EXPECT_EQ(Received(0), plain);
-    EXPECT_GT(client->SendCommand("GETTTIME@@@@@@@@@@&", 0, false, nullptr), 0);
+    EXPECT_GT(client->SendCommand("GETTTIME@@@@@@@@@@&"), 0);
     EXPECT_EQ(server.ReadFrame(5000).value_or(""), "GETTTIME@@@@@@@@@@&");
 }
 

@@ -17,7 +17,6 @@
 #include "kit/MessageBuilder.h"
 #include "kit/ServerCrypto.h"
 #include "market/MarketQuoteParser.h"
-#include "net/NetTiming.h"
 #include "support/MarketRecorder.h"
 #include "support/MarketSession.h"
 #include "support/TestText.h"

@@ -8,10 +8,9 @@
 #include <string>
 #include <thread>
 
-#include "net/NetTiming.h"
 #include "kit/FakeServer.h"
 #include "kit/TempDir.h"
-#include "support/FakeClock.h"
+#include "kit/TestPlatform.h"
 #include "support/TestSocket.h"
 
 namespace {
@@ -22,12 +21,13 @@ class ObjectClockTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(server.Start());
-        sock = std::make_unique<TestSocket>(dir.Path());
-        NetTimingValues values;  // the production values, with quick passes of the receive loop
-        values.selectWaitMs = 20;
-        values.reconnectWaitMs = 60000;
-        values.createSpacingSec = 0;
-        sock->UseTimingForTest(clock, values);
+        clock.SetTime(1000 * kSecond);
+        clock.ChangeTiming([](TimingValues& values) {  // the production values, with quick passes
+            values.selectWaitMs = 20;
+            values.reconnectWaitMs = 60000;
+            values.createSpacingSec = 0;
+        });
+        sock = std::make_unique<TestSocket>(dir.Path(), clock);
         sock->RegisterServer(server.Address());
         ASSERT_TRUE(sock->CreateInstance());
         ASSERT_TRUE(server.WaitForClient(5000));
@@ -38,7 +38,7 @@ protected:
     static void LetItPass() { std::this_thread::sleep_for(std::chrono::milliseconds(150)); }
 
     TempDir dir{"quintara-clock"};
-    FakeClock clock{1000 * kSecond};
+    TestPlatform clock;
     FakeServer server;
     std::unique_ptr<TestSocket> sock;
 };

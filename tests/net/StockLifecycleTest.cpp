@@ -6,7 +6,6 @@
 #include <thread>
 
 #include "QuintaraApi.h"
-#include "net/NetTiming.h"
 #include "stock/CStockApiImp.h"
 #include "support/Background.h"
 #include "support/StockRecorder.h"
@@ -37,9 +36,8 @@ TEST(StockLifecycle, ReleaseDuringTrafficReturnsAndStopsEvents) {
 TEST(StockLifecycle, HeartbeatsStartAfterTheLoginAnswerAtTheClampedTimeout) {
     StockSession s;
     ASSERT_TRUE(s.Start());
-    NetTimingValues t = NetTiming::Get();
-    t.heartbeatMinTrading = 1;  // the 30-second floor, shortened for the test
-    NetTiming::ForTest(t);
+    // The 30-second floor, shortened for the test.
+    s.platform.ChangeTiming([](TimingValues& t) { t.heartbeatMinTrading = 1; });
     s.api->SetHeartBeatTimeout(0);       // below the floor: clamped up to it
     EXPECT_EQ(s.NextMessage(1500), "");  // no heartbeat before the login answer
     s.Push("LOGINHK1@@@@@@@@@@1&");
@@ -56,7 +54,7 @@ TEST(StockLifecycle, AStopRequestEndsABlockedSendAtOnce) {
     StockSession s;
     s.serverReceiveBuffer = 4096;
     ASSERT_TRUE(s.Start());
-    ASSERT_EQ(NetTiming::Get().sendCompleteMs, NetTimingValues().sendCompleteMs);
+    ASSERT_EQ(s.platform.Timing().sendCompleteMs, TimingValues().sendCompleteMs);
     using Clock = std::chrono::steady_clock;
     std::atomic<int> sent{0};
     std::atomic<int> result{1};

@@ -16,8 +16,9 @@
 #include <vector>
 
 #include "QuintaraApi.h"
+#include "api/Factories.h"
 #include "kit/TempDir.h"
-#include "net/NetTiming.h"
+#include "kit/TestPlatform.h"
 #include "support/FutureRecorder.h"
 #include "support/MarketRecorder.h"
 #include "support/StockRecorder.h"
@@ -123,11 +124,6 @@ struct Mode {
 class SimEndToEnd : public ::testing::TestWithParam<Mode> {
 protected:
     void SetUp() override {
-        NetTimingValues t;
-        t.selectWaitMs = 50;
-        t.createWaitMs = 5;
-        t.reconnectWaitMs = 300;
-        NetTiming::ForTest(t);
         m_users = m_dir + "/users.txt";
         FILE* f = fopen(m_users.c_str(), "w");
         ASSERT_NE(f, nullptr);
@@ -144,13 +140,12 @@ protected:
         for (auto* a : m_future) a->Release();
         for (auto* a : m_market) a->Release();
         EXPECT_EQ(sim.Stop(), 0);
-        NetTiming::Reset();
     }
 
     virtual std::vector<std::string> Options() const { return GetParam().options; }
 
     CStockApi* Stock(StockRecorder& sink) {
-        CStockApi* api = CStockApi::CreateStockApi(true, "stock.log", m_dir.c_str());
+        CStockApi* api = Factories::Stock(true, "stock.log", m_dir.c_str(), m_platform);
         api->RegisterSpi(&sink);
         api->RegisterNameServer(sim.Address("stock").c_str());
         EXPECT_TRUE(api->Init());
@@ -159,7 +154,7 @@ protected:
         return api;
     }
     CFutureApi* Future(FutureRecorder& sink) {
-        CFutureApi* api = CFutureApi::CreateFutureApi(true, "future.log", m_dir.c_str());
+        CFutureApi* api = Factories::Future(true, "future.log", m_dir.c_str(), m_platform);
         api->RegisterSpi(&sink);
         api->RegisterNameServer(sim.Address("future").c_str());
         EXPECT_TRUE(api->Init());
@@ -168,7 +163,7 @@ protected:
         return api;
     }
     CMarketApi* Market(MarketRecorder& sink) {
-        CMarketApi* api = CMarketApi::CreateMarketApi(true, "market.log");
+        CMarketApi* api = Factories::Market(true, "market.log", m_platform);
         api->RegisterSpi(&sink);
         api->RegisterNameServer(sim.Address("market").c_str());
         EXPECT_TRUE(api->Init());
@@ -195,6 +190,8 @@ protected:
     // The test's own folder, also the working folder while it runs: the market objects log into
     // ./CoreLog below it (and the simulator starts there).
     TempDir m_folder{"quintara-sim-test", true};
+    // The library's waits for input, between connection attempts and between objects, shortened.
+    TestPlatform m_platform{QuickTiming()};
     const std::string m_dir = m_folder.Path();
     SimProcess sim;
     std::string m_users;
@@ -285,8 +282,8 @@ TEST_P(SimEndToEnd, StockLoginRefusalVerificationAndKickOut) {
     // With encrypted trading the simulator starts a key exchange on connecting, after which the
     // object sends the stored login again (with the exchange's request id): that answer may come
     // first. The answer to this request carries its id.
-    const auto refused =
-        first.log.WaitFor("OnRspUserLogin", [](const RecordedEvent& e) { return e.requestId == 3; }, kWaitMs);
+    const auto refused = first.log.WaitFor(
+        "OnRspUserLogin", [](const RecordedEvent& e) { return e.requestId == 3; }, kWaitMs);
     ASSERT_TRUE(refused.has_value());
     EXPECT_EQ(refused->errorId, 10002);
 

@@ -14,9 +14,10 @@
 
 #include "QuintaraApi.h"
 #include "SimChild.h"
+#include "api/Factories.h"
 #include "kit/MessageBuilder.h"
 #include "kit/TempDir.h"
-#include "net/NetTiming.h"
+#include "kit/TestPlatform.h"
 #include "support/StockRecorder.h"
 
 using namespace Quintara;
@@ -70,6 +71,17 @@ size_t Occurrences(const std::string& text, const std::string& what) {
     return n;
 }
 
+// The library's waits for input and between objects made one after the other, shortened.
+const Platform& ShortTimings() {
+    static const TestPlatform platform{[] {
+        TimingValues t;
+        t.selectWaitMs = 50;
+        t.createWaitMs = 5;
+        return t;
+    }()};
+    return platform;
+}
+
 // A stock object that is released, before its sink goes, however the test ends.
 struct StockClient {
     StockRecorder sink;
@@ -79,7 +91,7 @@ struct StockClient {
     }
     // Connects to `address` and sends the login of `user`.
     void LogIn(const std::string& address, const std::string& dir, const char* user, const char* password) {
-        api = CStockApi::CreateStockApi(false, "stock.log", dir.c_str());
+        api = Factories::Stock(false, "stock.log", dir.c_str(), ShortTimings());
         api->RegisterSpi(&sink);
         api->RegisterNameServer(address.c_str());
         ASSERT_TRUE(api->Init());
@@ -100,16 +112,6 @@ struct StockClient {
 // the simulator's 512 places. After the login wait the silent ones are closed, the user who sent a
 // login stays, and a new client logs in.
 TEST(SimHardening, ConnectionsThatNeverLogInAreClosedAfterTheLoginWait) {
-    // The library's waits for input and between objects made one after the other, shortened.
-    struct ShortTimings {
-        ShortTimings() {
-            NetTimingValues t;
-            t.selectWaitMs = 50;
-            t.createWaitMs = 5;
-            NetTiming::ForTest(t);
-        }
-        ~ShortTimings() { NetTiming::Reset(); }
-    } timings;
     TempDir dir("quintara-sim-hardening");
     const std::string users = dir / "users.txt";
     {

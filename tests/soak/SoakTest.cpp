@@ -14,9 +14,10 @@
 #include <thread>
 
 #include "QuintaraApi.h"
+#include "api/Factories.h"
 #include "kit/FakeServer.h"
 #include "kit/TempDir.h"
-#include "net/NetTiming.h"
+#include "kit/TestPlatform.h"
 #include "support/StockRecorder.h"
 #include "support/TradingSession.h"
 
@@ -80,20 +81,20 @@ bool WaitUntil(const std::atomic<int>& value, int target) {
     return false;
 }
 
-void Shorten() {
-    NetTimingValues t = NetTiming::Get();
-    t.reconnectWaitMs = 1;
-    t.selectWaitMs = 20;
-    t.createSpacingSec = 0;
-    t.createWaitMs = 0;
-    NetTiming::ForTest(t);
+void Shorten(TestPlatform& platform) {
+    platform.ChangeTiming([](TimingValues& t) {
+        t.reconnectWaitMs = 1;
+        t.selectWaitMs = 20;
+        t.createSpacingSec = 0;
+        t.createWaitMs = 0;
+    });
 }
 
 TEST(Soak, FiveHundredConnectionsOnOneObjectLeaveNothingBehind) {
     TradingSession<CStockApi, CountingRecorder> s;
-    Shorten();
+    Shorten(s.platform);
     ASSERT_TRUE(s.server.Start());
-    s.api = CStockApi::CreateStockApi(true, "soak.log", s.Dir().c_str());
+    s.api = Factories::Stock(true, "soak.log", s.Dir().c_str(), s.platform);
     s.api->RegisterSpi(&s.sink);
     s.api->RegisterNameServer(s.server.Address().c_str());
     ASSERT_TRUE(s.api->Init());
@@ -135,13 +136,14 @@ TEST(Soak, FiveHundredConnectionsOnOneObjectLeaveNothingBehind) {
 TEST(Soak, AHundredObjectsCreatedAndReleasedLeaveNothingBehind) {
     const TempDir folder("quintara-soak");
     const std::string& dir = folder.Path();
-    Shorten();
+    TestPlatform platform;
+    Shorten(platform);
     FakeServer server;
     ASSERT_TRUE(server.Start());
     CountingRecorder sink;
     int made = 0;
     const auto lifetime = [&] {
-        CStockApi* api = CStockApi::CreateStockApi(true, "soak.log", dir.c_str());
+        CStockApi* api = Factories::Stock(true, "soak.log", dir.c_str(), platform);
         api->RegisterSpi(&sink);
         api->RegisterNameServer(server.Address().c_str());
         ASSERT_TRUE(api->Init());
@@ -162,7 +164,6 @@ TEST(Soak, AHundredObjectsCreatedAndReleasedLeaveNothingBehind) {
         EXPECT_LT(growth, kObjectHeapTolerance);
     }
     EXPECT_EQ(sink.disconnects, 0);  // Release ends a connection without an event
-    NetTiming::Reset();
 }
 
 }  // namespace

@@ -7,9 +7,10 @@
 #include <string>
 
 #include "QuintaraApi.h"
+#include "api/Factories.h"
 #include "kit/FakeServer.h"
 #include "kit/TempDir.h"
-#include "net/NetTiming.h"
+#include "kit/TestPlatform.h"
 #include "support/MarketRecorder.h"
 
 // One market object connected to a fake server over loopback, with a recording sink. The market
@@ -20,23 +21,16 @@ template <class Recorder>
 class MarketSessionOf {
 public:
     explicit MarketSessionOf(int64_t heartbeatMin = 5) {
-        NetTimingValues t;
-        t.reconnectWaitMs = 300;
-        t.selectWaitMs = 50;
-        t.heartbeatMinMarket = heartbeatMin;
-        t.createSpacingSec = 0;
-        t.createWaitMs = 0;
-        NetTiming::ForTest(t);
+        platform.ChangeTiming([heartbeatMin](TimingValues& t) { t.heartbeatMinMarket = heartbeatMin; });
     }
     ~MarketSessionOf() {
         if (api != nullptr) api->Release();
-        NetTiming::Reset();
         EXPECT_EQ(server.Malformed(), "") << "the client sent bytes that are not a frame";
     }
 
     bool Start(int heartbeatSeconds = 86400, bool check = true) {
         if (!server.Start()) return false;
-        api = Quintara::CMarketApi::CreateMarketApi(true, "market-test.log");
+        api = Factories::Market(true, "market-test.log", platform);
         api->RegisterSpi(&sink);
         api->SetHeartBeatTimeout(heartbeatSeconds, check);
         const std::string address = "tcp://127.0.0.1:" + std::to_string(server.Port());
@@ -78,6 +72,9 @@ private:
     TempDir m_dir{"quintara-market", true};
 
 public:
+    // The object's platform, which a test may change; it outlives the object, which may finish a
+    // release from its own callback after the session is gone.
+    TestPlatform& platform = TestPlatform::Lasting(QuickTiming());
     FakeServer server;
     Recorder sink;
     Quintara::CMarketApi* api = nullptr;

@@ -14,22 +14,19 @@
 // logs into a temporary folder.
 class TestSocket : public CAsynSocket, private FrameScanner::IPayloadSink {
 public:
-    explicit TestSocket(const std::string& logDir) {
+    explicit TestSocket(const std::string& logDir, const Platform& platform = Platform::Real())
+        : CAsynSocket(platform) {
         m_bWriteLog = true;
         m_strLogDir = logDir;
         m_strLogFile = "socket.log";
     }
     ~TestSocket() override { StopReceiveThread(); }
 
-    int OnProcessRecv() override {
-        const size_t used = FrameScanner::Scan(m_bufRecv.Data(), static_cast<size_t>(m_bufRecv.Length()), *this);
-        m_bufRecv.Consume(static_cast<int64_t>(used));
-        return static_cast<int>(m_bufRecv.Length());
-    }
+    int OnProcessRecv() override { return CutFrames(*this); }
     void OnResetSystem() override { m_bufRecv.SetLength(0); }
     void OnSendHeartBeat() override {
         static const char kBeat[] = "GETTTIME@@@@@@@@@@&";
-        SendFrame(reinterpret_cast<const unsigned char*>(kBeat), sizeof kBeat - 1, 0);
+        SendFrame(reinterpret_cast<const unsigned char*>(kBeat), sizeof kBeat - 1);
         events.Add(Named("heartbeat-sent"));
     }
     void OnSocketConnect() override { events.Add(Named("connect")); }

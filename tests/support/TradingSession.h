@@ -7,9 +7,10 @@
 #include <string>
 
 #include "QuintaraApi.h"
+#include "api/Factories.h"
 #include "kit/FakeServer.h"
 #include "kit/TempDir.h"
-#include "net/NetTiming.h"
+#include "kit/TestPlatform.h"
 
 // How a test creates an API object of each kind.
 template <class Api>
@@ -21,8 +22,8 @@ struct ApiFactory<Quintara::CStockApi> {
     using Login = Quintara::CStockReqUserLoginField;
     static constexpr const char* kLoginCode = "LOGINHK1";
     static constexpr size_t kRecordFields = 46;
-    static Quintara::CStockApi* Create(const std::string& dir) {
-        return Quintara::CStockApi::CreateStockApi(true, "test.log", dir.c_str());
+    static Quintara::CStockApi* Create(const std::string& dir, const Platform& platform) {
+        return Factories::Stock(true, "test.log", dir.c_str(), platform);
     }
 };
 template <>
@@ -30,34 +31,27 @@ struct ApiFactory<Quintara::CFutureApi> {
     using Login = Quintara::CFutureReqUserLoginField;
     static constexpr const char* kLoginCode = "LOGIN001";
     static constexpr size_t kRecordFields = 35;
-    static Quintara::CFutureApi* Create(const std::string& dir) {
-        return Quintara::CFutureApi::CreateFutureApi(true, "test.log", dir.c_str());
+    static Quintara::CFutureApi* Create(const std::string& dir, const Platform& platform) {
+        return Factories::Future(true, "test.log", dir.c_str(), platform);
     }
 };
 
 // One trading API object connected to a fake server over loopback, with a recording sink, logging
-// into a fresh temporary folder, and the connection timing shortened. Whatever the client sent
-// must have been well-formed frames.
+// into a fresh temporary folder, and the connection timing shortened (`platform`, which a test may
+// change further). Whatever the client sent must have been well-formed frames.
 template <class Api, class Recorder>
 class TradingSession {
 public:
-    TradingSession() {
-        NetTimingValues t;
-        t.reconnectWaitMs = 300;
-        t.selectWaitMs = 50;
-        t.createWaitMs = 5;
-        NetTiming::ForTest(t);
-    }
+    TradingSession() = default;
     ~TradingSession() {
         if (api != nullptr) api->Release();
-        NetTiming::Reset();
         EXPECT_EQ(server.Malformed(), "") << "the client sent bytes that are not a frame";
     }
 
     // Creates, registers and starts the object; waits for the connection and OnConnect.
     bool Start(bool withSink = true) {
         if (!server.Start(serverReceiveBuffer)) return false;
-        api = ApiFactory<Api>::Create(Dir() + logSubdir);
+        api = ApiFactory<Api>::Create(Dir() + logSubdir, platform);
         if (withSink) api->RegisterSpi(&sink);
         std::string address = "tcp://127.0.0.1:" + std::to_string(server.Port());
         api->RegisterNameServer(address.c_str());
@@ -115,6 +109,9 @@ public:
 
     const std::string& Dir() const { return m_dir.Path(); }
 
+    // The object's platform, which a test may change; it outlives the object, which may finish a
+    // release from its own callback after the session is gone.
+    TestPlatform& platform = TestPlatform::Lasting(QuickTiming());
     FakeServer server;
     int serverReceiveBuffer = 0;  // see FakeServer::Start; set before Start
     std::string logSubdir;        // the log folder below Dir() ("/a/b": folders the factory makes)

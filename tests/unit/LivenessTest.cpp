@@ -1,6 +1,7 @@
 // The liveness rules of a connection on fake time (microseconds): one step at a time at the
-// boundaries, then whole silences played pass by pass as the receive loop plays them. The loopback
-// suites keep one end-to-end test per rule (ConnectionTest, FaultInjectionTest, StockLifecycleTest).
+// boundaries, then whole silences played pass by pass with the link changed by the functions the
+// receive loop calls. The loopback suites keep one end-to-end test per rule (ConnectionTest,
+// FaultInjectionTest, StockLifecycleTest).
 
 #include <gtest/gtest.h>
 
@@ -87,27 +88,26 @@ INSTANTIATE_TEST_SUITE_P(Rules, LivenessStep, ::testing::ValuesIn(kSteps),
 
 // ---- whole silences, pass by pass ----
 
-// A connection made at 0 whose receive loop passes every `passUs`, keeping the link's times as the
-// receive loop does: a heartbeat moves the last activity (and, counted, uses up one of the
-// allowance); data received at the times in `dataAtUs` moves it and restores the allowance.
+// A connection made at 0 whose receive loop passes every `passUs`, the link changed by the same
+// functions the receive loop calls: the attempt, the connection, the start of the loop, the login
+// answer (when `loginAnswered`), data received at the times in `dataAtUs`, each heartbeat sent.
 // Returns what happened, as "heartbeat@<seconds>" and "give-up(<code>)@<seconds>", until a give-up
 // or `untilUs`.
 std::vector<std::string> Play(const Liveness::Settings& settings, bool loginAnswered, std::vector<int64_t> dataAtUs,
                               int64_t untilUs, int64_t passUs = kSecond / 4) {
     Liveness::Link link;
-    link.loginAnswered = loginAnswered;
+    Liveness::Attempting(link);
+    Liveness::Connected(link, 0);
+    Liveness::Active(link, 0);
+    if (loginAnswered) Liveness::LoginAnswered(link);
     std::vector<std::string> events;
     size_t nextData = 0;
     for (int64_t now = 0; now <= untilUs; now += passUs) {
-        while (nextData < dataAtUs.size() && dataAtUs[nextData] <= now) {
-            link.lastActiveUs = dataAtUs[nextData++];
-            link.heartBeatsLeft = Liveness::kHeartBeatAllowance;
-        }
+        while (nextData < dataAtUs.size() && dataAtUs[nextData] <= now) Liveness::DataSeen(link, dataAtUs[nextData++]);
         const Liveness::Step step = Liveness::Next(now, link, settings);
         const std::string at = "@" + std::to_string(now / kSecond);
         if (step.action == Action::SendHeartBeat) {
-            link.lastActiveUs = now;
-            if (step.counted) --link.heartBeatsLeft;
+            Liveness::HeartBeatSent(link, step, now);
             events.push_back("heartbeat" + at);
         } else if (step.action != Action::Nothing) {
             events.push_back("give-up(" + std::to_string(step.errorCode) + ")" + at);
@@ -142,6 +142,23 @@ TEST(LivenessSilence, NoLoginAnswerEndsTheConnectionRightAfterTheLoginWait) {
               (std::vector<std::string>{"give-up(4008)@60"}));
     EXPECT_EQ(Liveness::Next(60 * kSecond + 1000, Liveness::Link{}, kDefaults).action, Action::GiveUpNoLogin);
     EXPECT_EQ(Liveness::Next(60 * kSecond, Liveness::Link{}, kDefaults).action, Action::Nothing);
+}
+
+// A new connection starts unanswered and idle from its start, but with the allowance the last
+// one left: only received data (the login answer, on a live server) makes it whole again.
+TEST(LivenessLink, ANewConnectionKeepsTheAllowanceUntilDataArrives) {
+    Liveness::Link link = LoggedIn(50 * kSecond, 0);
+    Liveness::Attempting(link);
+    Liveness::Connected(link, 100 * kSecond);
+    EXPECT_FALSE(link.loginAnswered);
+    EXPECT_EQ(link.lastActiveUs, 0);
+    EXPECT_EQ(link.connectedUs, 100 * kSecond);
+    EXPECT_EQ(link.heartBeatsLeft, 0);
+    Liveness::LoginAnswered(link);
+    EXPECT_EQ(Liveness::Next(130 * kSecond, link, Heartbeats(30, true)).action, Action::GiveUpNoAnswer);
+    Liveness::DataSeen(link, 101 * kSecond);
+    EXPECT_EQ(link.heartBeatsLeft, Liveness::kHeartBeatAllowance);
+    EXPECT_EQ(Liveness::Next(131 * kSecond, link, Heartbeats(30, true)).action, Action::SendHeartBeat);
 }
 
 }  // namespace

@@ -15,36 +15,29 @@
 
 #include "foundation/CLogFile.h"
 #include "kit/TempDir.h"
+#include "kit/TestPlatform.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
+// The machine the test logs read: the time set by hand, and the free space the test says (1 TiB
+// unless a test lowers it), each probe of it counted.
+constexpr int64_t kMiB = int64_t{1} << 20;
+TestPlatform& FakeMachine() {
+    static TestPlatform platform;
+    return platform;
+}
+
 class TestLog : public CLogFile {
 public:
+    TestLog() : CLogFile(FakeMachine()) {}
     using CLogFile::m_bWriteLog;
     using CLogFile::m_lLogDate;
     using CLogFile::m_strLogDir;
     using CLogFile::m_strLogFile;
 };
 
-std::atomic<time_t> g_clockSeconds{0};
-std::atomic<long> g_clockMicros{0};
-
-void FixedClock(time_t* seconds, long* microseconds) {
-    *seconds = g_clockSeconds.load();
-    *microseconds = g_clockMicros.load();
-}
-
-// The free space the log's probe reports, and how often it was asked.
-constexpr int64_t kMiB = int64_t{1} << 20;
-std::atomic<int64_t> g_space{int64_t{1} << 40};
-std::atomic<int> g_probes{0};
-
-int64_t FakeSpace(int /*file*/) {
-    ++g_probes;
-    return g_space.load();
-}
 
 time_t LocalSeconds(int year, int month, int day, int hour, int minute, int second) {
     tm local{};
@@ -59,8 +52,7 @@ time_t LocalSeconds(int year, int month, int day, int hour, int minute, int seco
 }
 
 void SetClock(time_t seconds, long microseconds) {
-    g_clockSeconds = seconds;
-    g_clockMicros = microseconds;
+    FakeMachine().SetTime(static_cast<int64_t>(seconds) * 1000000 + microseconds);
 }
 
 std::vector<std::string> ReadLines(const fs::path& path) {
@@ -106,7 +98,7 @@ class LogFileTest : public testing::Test {
 protected:
     void SetUp() override {
         SetClock(LocalSeconds(2024, 3, 9, 10, 11, 12), 345678);
-        m_log.SetClockForTest(FixedClock);
+        FakeMachine().SetFreeSpace(int64_t{1} << 40);
         m_log.m_bWriteLog = true;
         m_log.m_strLogDir = m_dir.string();
         m_log.m_strLogFile = "t.log";
@@ -125,7 +117,6 @@ TEST(LogStamp, GetDateTimeFormatsLocalTimeAndMilliseconds) {
 
 TEST_F(LogFileTest, DefaultFolderIsCoreLogDayBelowWorkingFolder) {
     TestLog log;
-    log.SetClockForTest(FixedClock);
     log.m_bWriteLog = true;
     {
         ScopedWorkingFolder cwd(m_dir);
@@ -358,9 +349,8 @@ TEST_F(LogFileTest, CreatLogDirCases) {
 // only above 320 MiB (a line with the count of lines dropped). The space is probed at the first
 // line of each second: a line of the same second is not probed again.
 TEST_F(LogFileTest, LowDiskSpaceStopsTheLogUntilTheMarginIsFreeAgain) {
-    m_log.SetSpaceProbeForTest(FakeSpace);
-    g_probes = 0;
-    const time_t start = g_clockSeconds.load();
+    FakeMachine().ResetProbes();
+    const time_t start = LocalSeconds(2024, 3, 9, 10, 11, 12);
     const struct {
         int64_t freeMiB;  // -1: the probe cannot tell
         int second;       // of the clock, from the start
@@ -380,8 +370,8 @@ TEST_F(LogFileTest, LowDiskSpaceStopsTheLogUntilTheMarginIsFreeAgain) {
     };
     testing::internal::CaptureStderr();
     for (const auto& step : steps) {
-        g_space = step.freeMiB < 0 ? -1 : step.freeMiB * kMiB;
-        g_clockSeconds = start + step.second;
+        FakeMachine().SetFreeSpace(step.freeMiB < 0 ? -1 : step.freeMiB * kMiB);
+        SetClock(start + step.second, 345678);
         m_log.RecordActionLog(step.text);
     }
     const std::string stderrText = testing::internal::GetCapturedStderr();
@@ -396,21 +386,19 @@ TEST_F(LogFileTest, LowDiskSpaceStopsTheLogUntilTheMarginIsFreeAgain) {
                         " [动] h", " [动] i", " [动] j", " [动] k"}));
     EXPECT_EQ(stderrText, "Quintara: log paused, 255 MiB free on the file system of " + DayFile("20240309").string() +
                               " (below 256 MiB); it resumes above 320 MiB\n");
-    EXPECT_EQ(g_probes.load(), 8);  // one for each second with a line
-    g_space = int64_t{1} << 40;
+    EXPECT_EQ(FakeMachine().Probes(), 8);  // one for each second with a line
 }
 
 // Within one second the space is probed again after every MiB written, so a fast log cannot run
 // far past the floor before the next second.
 TEST_F(LogFileTest, LowDiskSpaceIsProbedAfterEveryMiBWritten) {
-    m_log.SetSpaceProbeForTest(FakeSpace);
-    g_probes = 0;
-    g_space = 1024 * kMiB;
+    FakeMachine().ResetProbes();
+    FakeMachine().SetFreeSpace(1024 * kMiB);
     const std::string text(4000, 'q');
     testing::internal::CaptureStderr();
     size_t written = 0;
     for (int i = 0; i < 600; ++i) {
-        if (i == 100) g_space = 100 * kMiB;  // noticed at the next probe, in the same second
+        if (i == 100) FakeMachine().SetFreeSpace(100 * kMiB);  // noticed at the next probe, in the same second
         m_log.RecordActionLog(text);
     }
     testing::internal::GetCapturedStderr();
@@ -420,9 +408,8 @@ TEST_F(LogFileTest, LowDiskSpaceIsProbedAfterEveryMiBWritten) {
     // 261st is probed, finds 100 MiB and is dropped with every line after it.
     ASSERT_EQ(lines.size(), 261u);
     EXPECT_EQ(SplitStamp(lines.back()).second.rfind("[错误 ] 日志所在磁盘可用空间不足（剩余 100 MiB", 0), 0u);
-    EXPECT_EQ(g_probes.load(), 2);
+    EXPECT_EQ(FakeMachine().Probes(), 2);
     EXPECT_LT(written, static_cast<size_t>(CLogFile::kLogProbeBytes + 8192));
-    g_space = int64_t{1} << 40;
 }
 
 TEST_F(LogFileTest, TwoThreadsNeverInterleaveWithinALine) {

@@ -2,13 +2,14 @@
 
 #include <gtest/gtest.h>
 
-#include "support/FakeClock.h"
+#include "kit/TestPlatform.h"
 #include "trading/CQueryThrottle.h"
 
 namespace {
 
 TEST(QueryThrottle, OneAcceptedQueryPerThousandMilliseconds) {
-    FakeClock clock(1700000000000000);
+    TestPlatform clock;
+    clock.SetTime(1700000000000000);
     CQueryThrottle throttle;
     EXPECT_TRUE(throttle.TryPass(clock));  // the first query of a kind always passes
     const int64_t accepted = clock.NowUs();
@@ -17,7 +18,7 @@ TEST(QueryThrottle, OneAcceptedQueryPerThousandMilliseconds) {
         bool passes;
     } cases[] = {{500000, false}, {999000, false}, {999999, false}, {1000000, true}};
     for (const Case& c : cases) {
-        clock.Set(accepted + c.afterUs);
+        clock.SetTime(accepted + c.afterUs);
         EXPECT_EQ(throttle.TryPass(clock), c.passes) << c.afterUs;
     }
     EXPECT_EQ(throttle.Last(), (accepted + 1000000) / 1000);

@@ -12,6 +12,7 @@
 #include "kit/MessageBuilder.h"
 #include "kit/ServerCrypto.h"
 #include "kit/TempDir.h"
+#include "kit/TestPlatform.h"
 #include "secure/CCipherLayer.h"
 
 namespace {
@@ -20,7 +21,7 @@ namespace {
 // messages are recorded, the log goes to a temporary folder.
 class OfflineCipher : public CCipherLayer {
 public:
-    explicit OfflineCipher(const std::string& dir) {
+    OfflineCipher(const std::string& dir, const Platform& platform) : CCipherLayer(platform) {
         m_bWriteLog = true;
         m_strLogDir = dir;
         m_strLogFile = "cipher.log";
@@ -40,11 +41,6 @@ public:
         m_bufRecv.Append(bytes.data(), static_cast<int64_t>(bytes.size()));
         OnProcessRecv();
     }
-    void StartSession(const std::string& key, const std::string& iv) {
-        std::memcpy(m_szAesKey, key.data(), 32);
-        std::memcpy(m_szAesIV, iv.data(), 16);
-        m_bEncrypt = true;
-    }
     std::string Key() const { return std::string(reinterpret_cast<const char*>(m_szAesKey), 32); }
     int64_t Buffered() const { return m_bufRecv.Length(); }
 
@@ -54,11 +50,20 @@ public:
 class SecureLayerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        layer = std::make_unique<OfflineCipher>(dir);
+        layer = std::make_unique<OfflineCipher>(dir, platform);
         peer.SetSession(kKey, kIv);
     }
     void TearDown() override { layer.reset(); }
     std::string Log() const { return TempDir::ReadEachDay(dir, "cipher.log"); }
+
+    // A key exchange whose session key and IV (the platform's random bytes) are kKey and kIv.
+    void StartSession() {
+        platform.SetRandomBytes(kKey + kIv);
+        std::string error;
+        ASSERT_TRUE(layer->SendAesKey(Rsa().ModulusB64(), Rsa().ExponentB64(), error, 1)) << error;
+        platform.SetRandomBytes(std::string());
+        ASSERT_TRUE(layer->Encrypted());
+    }
 
     static ServerCrypto& Rsa() {
         static ServerCrypto server;
@@ -70,6 +75,7 @@ protected:
     TempDir folder{"quintara-secure"};
     const std::string dir = folder.Path();
     ServerCrypto peer{0};  // no key pair needed: only its AES side
+    TestPlatform platform;
     std::unique_ptr<OfflineCipher> layer;
 };
 
@@ -88,7 +94,7 @@ TEST_F(SecureLayerTest, PlainPayloadsAreDispatchedByteForByte) {
 }
 
 TEST_F(SecureLayerTest, EncryptedPayloads) {
-    layer->StartSession(kKey, kIv);
+    StartSession();
     auto lastByte = [&](size_t length, unsigned char last) {
         std::string plain(length, 'e');
         plain.back() = static_cast<char>(last);
@@ -137,7 +143,7 @@ TEST_F(SecureLayerTest, CompressedBatches) {
     EXPECT_EQ(layer->messages, std::vector<std::string>{a});
 
     // Encrypted entries are decrypted one by one.
-    layer->StartSession(kKey, kIv);
+    StartSession();
     layer->messages.clear();
     layer->Feed(Frame(BatchPayload(BatchEntries({peer.Encrypt(a), peer.Encrypt(c)}))));
     EXPECT_EQ(layer->messages, (std::vector<std::string>{a, c}));

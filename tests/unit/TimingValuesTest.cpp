@@ -1,25 +1,16 @@
 #include <gtest/gtest.h>
 
-#include "net/NetTiming.h"
+#include "foundation/Platform.h"
 
 namespace {
 
-// The timings every application gets; the suites shorten them only through NetTiming::ForTest,
-// and Reset brings these back.
-TEST(NetTimingTest, ProductionValuesAreTheDefaults) {
-    NetTimingValues shortened;
-    shortened.reconnectWaitMs = 1;
-    shortened.loginWaitMs = 1;
-    shortened.sendCompleteMs = 1;
-    shortened.heartbeatMinTrading = 1;
-    shortened.heartbeatMinMarket = 1;
-    shortened.createWaitMs = 1;
-    NetTiming::ForTest(shortened);
-    EXPECT_EQ(NetTiming::Get().reconnectWaitMs, 1);
-    NetTiming::Reset();
-    const NetTimingValues t = NetTiming::Get();
+// The timings every application gets (the real platform's); the suites shorten them only through
+// a platform of their own, handed to the object they make.
+TEST(TimingValuesTest, ProductionValuesAreTheDefaults) {
+    const TimingValues t = Platform::Real().Timing();
     EXPECT_EQ(t.reconnectWaitMs, 10000);   // reconnection 10 s after a loss
     EXPECT_EQ(t.loginWaitMs, 60000);       // a login answer within 60 s of connecting (else 4008)
+    EXPECT_EQ(t.selectWaitMs, 1000);       // one wait for input
     EXPECT_EQ(t.sendCompleteMs, 5000);     // a frame on the wire within 5 s (else 4005)
     EXPECT_EQ(t.heartbeatMinTrading, 30);  // the heartbeat floor of stock and futures
     EXPECT_EQ(t.heartbeatMinMarket, 5);    // the heartbeat floor of the market object
