@@ -18,7 +18,7 @@
 #include "net/FrameScanner.h"
 #include "net/Liveness.h"
 
-std::atomic<int64_t> CAsynSocket::m_iTimeCreate{0};
+std::atomic<int64_t> CAsynSocket::m_lTimeCreate{0};
 
 namespace {
 
@@ -105,11 +105,11 @@ bool CAsynSocket::CreateInstance() {
     const TimingValues timing = Timing();
     // The spacing is kept across all objects of the process, so it reads the real clock.
     const int64_t now = static_cast<int64_t>(time(nullptr));
-    if (now - m_iTimeCreate.load() < timing.createSpacingSec) {
+    if (now - m_lTimeCreate.load() < timing.createSpacingSec) {
         RecordActionLog("连续创建等待");
         SleepMs(timing.createWaitMs);
     }
-    m_iTimeCreate = static_cast<int64_t>(time(nullptr));
+    m_lTimeCreate = static_cast<int64_t>(time(nullptr));
     RecordActionLog("创建接收缓冲区");
     if (!AllocateReceiveBuffer()) return false;
     RecordActionLog("启动接收线程");

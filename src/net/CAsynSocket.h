@@ -241,7 +241,7 @@ private:
     std::atomic<uint16_t> m_usServerPort{0};
 
     // Seconds of the real-time clock at the last CreateInstance of any object of the process.
-    static std::atomic<int64_t> m_iTimeCreate;
+    static std::atomic<int64_t> m_lTimeCreate;
 
     // One frame at a time; also held while the descriptor is set, shut down for a stop, or closed,
     // so that no sender uses a number that is being closed.
